@@ -1,0 +1,319 @@
+#include "app/form1.h"
+
+#include "app/appinfo.h"
+#include "app/settingsfile.h"
+#include "document/itemlist.h"
+#include "platform/platform.h"
+#include "platform/textfile.h"
+#include "platform/webview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QListView>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStringListModel>
+
+namespace tinctora {
+
+namespace {
+
+// Window and control geometry, in twips (1/1440 inch) of the client area.
+struct Placement {
+    int left, top, width, height;
+};
+constexpr Placement kOpen{0, 0, 855, 375};
+constexpr Placement kSave{840, 0, 1335, 375};
+constexpr Placement kSaveAs{2160, 0, 2055, 375};
+constexpr Placement kColour0{4440, 0, 1335, 375};
+constexpr Placement kColour1{5760, 0, 2295, 375};
+constexpr Placement kCombo{0, 405, 9495, 300};
+constexpr Placement kView{0, 720, 9495, 4215};
+constexpr Placement kText{0, 5040, 9495, 2295};
+constexpr Placement kHiddenList{9480, 0, 975, 420};
+constexpr int kWindowWidth = 9600;
+constexpr int kWindowHeight = 8000;
+// The client area holds the controls with one pixel to spare on the right and below.
+constexpr int kClientWidth = 9495 + 15;
+constexpr int kClientHeight = 7335 + 15;
+
+QString qs(std::u16string_view text)
+{
+    return QString::fromStdU16String(std::u16string(text));
+}
+
+}  // namespace
+
+Form1::Form1(Platform& platform, const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent), m_platform(platform), m_appDir(QDir::toNativeSeparators(programFolder))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    buildLayout();
+    buildMenus();
+}
+
+Form1::~Form1() = default;
+
+int Form1::twipsX(int twips) const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const qreal dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return qRound(twips * dpi / 1440.0);
+}
+
+int Form1::twipsY(int twips) const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const qreal dpi = s ? s->logicalDotsPerInchY() : 96.0;
+    return qRound(twips * dpi / 1440.0);
+}
+
+void Form1::buildLayout()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    auto place = [this](QWidget* w, const Placement& p) {
+        w->setGeometry(twipsX(p.left), twipsY(p.top), twipsX(p.width), twipsY(p.height));
+    };
+    auto button = [&](const char* name, const Placement& p) {
+        auto* b = new QPushButton(client);
+        b->setObjectName(QString::fromLatin1(name));
+        place(b, p);
+        return b;
+    };
+    cmdOPEN = button("cmdOPEN", kOpen);
+    cmdSAVE = button("cmdSAVE", kSave);
+    cmdSAVEAS = button("cmdSAVEAS", kSaveAs);
+    cmdCOLOR[0] = button("cmdCOLOR(0)", kColour0);
+    cmdCOLOR[1] = button("cmdCOLOR(1)", kColour1);
+    connect(cmdOPEN, &QPushButton::clicked, this, [this] { MENU_FILE_FILE_Click(0); });
+    connect(cmdSAVE, &QPushButton::clicked, this, [this] { MENU_FILE_FILE_Click(1); });
+    connect(cmdSAVEAS, &QPushButton::clicked, this, [this] { MENU_FILE_FILE_Click(2); });
+    for (int i = 0; i < 2; ++i)
+        connect(cmdCOLOR[i], &QPushButton::clicked, this, [this, i] { cmdCOLOR_Click(i); });
+
+    cmbCOLOR = new QComboBox(client);
+    cmbCOLOR->setObjectName(QStringLiteral("cmbCOLOR"));
+    m_items = new QStringListModel(cmbCOLOR);
+    cmbCOLOR->setModel(m_items);
+    // Long schemes give long lists: rows of one height, and no width taken from the entries.
+    auto* popup = new QListView(cmbCOLOR);
+    popup->setUniformItemSizes(true);
+    cmbCOLOR->setView(popup);
+    cmbCOLOR->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbCOLOR->setMaxVisibleItems(20);
+    place(cmbCOLOR, kCombo);
+    connect(cmbCOLOR, &QComboBox::activated, this, [this] { cmbCOLOR_Click(); });
+
+    WebIE = new WebView(client);
+    WebIE->setObjectName(QStringLiteral("WebIE"));
+    place(WebIE, kView);
+
+    txtCOLOR = new QPlainTextEdit(client);
+    txtCOLOR->setObjectName(QStringLiteral("txtCOLOR"));
+    txtCOLOR->setReadOnly(true);
+    txtCOLOR->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtCOLOR->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtCOLOR->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtCOLOR->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    place(txtCOLOR, kText);
+
+    listCOLOR = new QListWidget(client);
+    listCOLOR->setObjectName(QStringLiteral("listCOLOR"));
+    place(listCOLOR, kHiddenList);
+    listCOLOR->hide();
+
+    client->setFixedSize(twipsX(kClientWidth), twipsY(kClientHeight));
+}
+
+void Form1::buildMenus()
+{
+    MENU_FILE = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    MENU_FILE->setObjectName(QStringLiteral("MENU_FILE"));
+    const QString fileCaptions[] = {
+        QStringLiteral("color.iniを開く(&O)..."),
+        QStringLiteral("color.iniを上書き保存(&S)"),
+        QStringLiteral("color.iniに名前を付けて保存(&A)..."),
+        QStringLiteral("-"),
+        QStringLiteral("ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換(&C)..."),
+    };
+    for (int i = 0; i < 5; ++i) {
+        QAction* item = MENU_FILE->addAction(fileCaptions[i]);
+        item->setObjectName(QStringLiteral("MENU_FILE_FILE(%1)").arg(i));
+        if (i == 3)
+            item->setSeparator(true);
+        connect(item, &QAction::triggered, this, [this, i] { MENU_FILE_FILE_Click(i); });
+        MENU_FILE_FILE[i] = item;
+    }
+    MENU_FILE_FILE[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    MENU_FILE_FILE[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SEPA1 = MENU_FILE->addSeparator();
+    SEPA1->setObjectName(QStringLiteral("SEPA1"));
+    MENU_FILE_END = MENU_FILE->addAction(QStringLiteral("終了(&X)"));
+    MENU_FILE_END->setObjectName(QStringLiteral("MENU_FILE_END"));
+    connect(MENU_FILE_END, &QAction::triggered, this, &Form1::MENU_FILE_END_Click);
+
+    MENU_HELP = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    MENU_HELP->setObjectName(QStringLiteral("MENU_HELP"));
+    MENU_HELP_HELP = MENU_HELP->addAction(QStringLiteral("ヘルプ ReadMe.txt(&H)..."));
+    MENU_HELP_HELP->setObjectName(QStringLiteral("MENU_HELP_HELP"));
+    MENU_HELP_HELP->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(MENU_HELP_HELP, &QAction::triggered, this, &Form1::MENU_HELP_HELP_Click);
+    MENU_HELP_WWW = MENU_HELP->addAction(QStringLiteral("ホームページ(&W)..."));
+    MENU_HELP_WWW->setObjectName(QStringLiteral("MENU_HELP_WWW"));
+    connect(MENU_HELP_WWW, &QAction::triggered, this, &Form1::MENU_HELP_WWW_Click);
+    SEPA2 = MENU_HELP->addSeparator();
+    SEPA2->setObjectName(QStringLiteral("SEPA2"));
+    MENU_HELP_VERSION = MENU_HELP->addAction(QStringLiteral("バージョン情報(&A)..."));
+    MENU_HELP_VERSION->setObjectName(QStringLiteral("MENU_HELP_VERSION"));
+    connect(MENU_HELP_VERSION, &QAction::triggered, this, &Form1::MENU_HELP_VERSION_Click);
+}
+
+void Form1::InitControls()
+{
+    cmdOPEN->setText(QStringLiteral("開く(&O)..."));
+    cmdSAVE->setText(QStringLiteral("上書き保存(&S)"));
+    cmdSAVEAS->setText(QStringLiteral("名前を付けて保存(&A)..."));
+    cmdCOLOR[0]->setText(QStringLiteral("色を変更(&C)..."));
+    cmdCOLOR[1]->setText(QStringLiteral("色を直接入力して変更(&H)..."));
+    WebIE->navigateBlank();
+}
+
+void Form1::Form_Load()
+{
+    m_baseCaption = qs(app::baseCaption());
+    setWindowTitle(m_baseCaption);
+
+    // A fixed single border without a maximise box: the user cannot resize.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(sizeHint());
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = s->geometry();
+        move(area.x() + area.width() / 2 - twipsX(kWindowWidth) / 2,
+             area.y() + area.height() / 2 - twipsY(kWindowHeight) / 2);
+    }
+
+    if (!m_appDir.endsWith(QDir::separator()))
+        m_appDir += QDir::separator();
+    m_previewPath = m_appDir + QStringLiteral("preview.html");
+    InitControls();
+    m_documentPath = m_appDir + QStringLiteral("color.ini");
+
+    // A settings file that fails to read is read once more, then passed over.
+    if (!ReadSettingsFile())
+        ReadSettingsFile();
+
+    show();
+    m_platform.setBusy(true);
+    const QString cataloguePath = m_appDir + QStringLiteral("color.txt");
+    if (m_platform.fileExists(cataloguePath)) {
+        setWindowTitle(QStringLiteral("color.txt読み込み中...") + m_baseCaption);
+        LoadItemCatalog();
+    }
+    setWindowTitle(m_baseCaption);
+
+    if (m_platform.fileExists(m_documentPath)) {
+        setWindowTitle(QStringLiteral("color.ini読み込み中...") + m_baseCaption);
+        if (LoadColorIni()) {
+            RefreshItemList();
+            showDocumentCaption();
+            m_platform.setBusy(false);
+            return;
+        }
+    }
+    m_documentPath.clear();
+    setWindowTitle(m_baseCaption);
+    MENU_FILE_FILE_Click(0);
+    if (m_documentPath.isEmpty())
+        setWindowTitle(m_baseCaption);
+    m_platform.setBusy(false);
+}
+
+bool Form1::ReadSettingsFile()
+{
+    const QString path = m_appDir + qs(app::kExecutableStem) + QStringLiteral(".ini");
+    const TextFileRead read = readTextLines(path);
+    if (read.error)
+        return false;
+    const SettingsFilePass pass = readSettingsLines(read.lines);
+    for (const std::u16string& value : pass.shown)
+        m_platform.messageBox(this, QString::fromStdU16String(value), MsgStyle::Plain);
+    return !pass.failed;
+}
+
+void Form1::MENU_FILE_END_Click()
+{
+    close();
+}
+
+QStringList Form1::itemEntries() const
+{
+    return m_items->stringList();
+}
+
+int Form1::listIndex() const
+{
+    return cmbCOLOR->currentIndex();
+}
+
+void Form1::setListIndex(int index)
+{
+    if (index == cmbCOLOR->currentIndex())
+        return;
+    {
+        const QSignalBlocker quiet(cmbCOLOR);
+        cmbCOLOR->setCurrentIndex(index);
+    }
+    cmbCOLOR_Click();
+}
+
+void Form1::cmbCOLOR_Click()
+{
+    const int index = cmbCOLOR->currentIndex();
+    if (index < 0)
+        return;
+    const std::u16string entry = cmbCOLOR->itemText(index).toStdU16String();
+    const auto anchor = anchorOfEntry(entry);
+    if (!anchor)
+        return;
+    const QString name = QString::fromStdU16String(std::u16string(*anchor));
+    if (name == m_currentAnchor)
+        return;
+    m_currentAnchor = name;
+    WebIE->navigate(m_previewPath, name);
+}
+
+void Form1::setDocumentText(std::u16string text)
+{
+    m_documentText = std::move(text);
+    QString shown = QString::fromStdU16String(m_documentText);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    txtCOLOR->setPlainText(shown);
+}
+
+void Form1::showDocumentCaption()
+{
+    setWindowTitle(m_documentPath + QStringLiteral(" - ") + m_baseCaption);
+}
+
+void Form1::showProgressCaption(const QString& path, const QString& progress)
+{
+    const QString name = path.mid(path.lastIndexOf(QDir::separator()) + 1);
+    setWindowTitle(name + progress + m_baseCaption);
+}
+
+void Form1::warnFileError(const FileError& error)
+{
+    m_platform.messageBox(this, fileErrorMessage(error), MsgStyle::Exclamation);
+}
+
+}  // namespace tinctora

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStringListModel;
+
+namespace tinctora {
+
+class Platform;
+class WebView;
+struct FileError;
+
+// The program's one window: its controls, the state of the run, and the event
+// handlers that read like the steps of the commands they run.
+class Form1 final : public QMainWindow {
+    Q_OBJECT
+public:
+    // programFolder holds the executable and the files that ship beside it.
+    Form1(Platform& platform, const QString& programFolder, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start-up sequence: from a hidden window to a loaded document (or the
+    // open dialog when there is none).
+    void Form_Load();
+
+    // State of the run.
+    const QString& AppDir() const { return m_appDir; }
+    const QString& baseCaption() const { return m_baseCaption; }
+    const QString& documentPath() const { return m_documentPath; }
+    const std::u16string& documentText() const { return m_documentText; }
+    const QString& CurrentAnchor() const { return m_currentAnchor; }
+    const std::vector<std::u16string>& itemCatalogue() const { return m_catalogue; }
+    QStringList itemEntries() const;
+    int listIndex() const;
+    // Where the preview page is written: beside the program, or in the user's
+    // cache folder when the program folder is read-only.
+    const QString& previewPagePath() const { return m_previewPath; }
+    WebView* htmlView() const { return WebIE; }
+
+    // Event handlers.
+    void MENU_FILE_FILE_Click(int index);
+    void MENU_FILE_END_Click();
+    void MENU_HELP_HELP_Click();
+    void MENU_HELP_WWW_Click();
+    void MENU_HELP_VERSION_Click();
+    void cmdCOLOR_Click(int index);
+    void cmbCOLOR_Click();
+
+    // Document operations.
+    bool LoadColorIni();
+    // Writes the document text to the document path; on failure shows a warning
+    // naming the path and the reason, and returns false.
+    bool SaveColorIni();
+    void LoadItemCatalog();
+    void RefreshItemList();
+    void WritePreviewPage();
+    std::u16string PreviewColorOf(std::u16string_view key) const;
+    void ApplyItemColor(const QString& digits);
+
+    // The selection of cmbCOLOR; setting a different index runs the selection handling.
+    void setListIndex(int index);
+
+private:
+    void InitControls();
+    void buildLayout();
+    void buildMenus();
+    bool ReadSettingsFile();
+    int twipsX(int twips) const;
+    int twipsY(int twips) const;
+
+    void setDocumentText(std::u16string text);
+    void showDocumentCaption();
+    void showProgressCaption(const QString& path, const QString& progress);
+    void warnFileError(const FileError& error);
+
+    // File commands.
+    void openCommand();
+    void saveCommand();
+    void saveAsCommand();
+    void convertCommand();
+    std::optional<QString> promptSavePath(const QString& title, const QString& startPath);
+
+    // Colour commands.
+    void pickColorCommand();
+    void directInputCommand();
+
+    Platform& m_platform;
+    QString m_appDir;
+    QString m_baseCaption;
+    QString m_documentPath;
+    std::u16string m_documentText;
+    std::vector<std::u16string> m_catalogue;
+    QString m_currentAnchor;
+    QString m_previewPath;
+    bool m_previewWarned = false;
+
+    QPushButton* cmdOPEN = nullptr;
+    QPushButton* cmdSAVE = nullptr;
+    QPushButton* cmdSAVEAS = nullptr;
+    std::array<QPushButton*, 2> cmdCOLOR{};
+    QComboBox* cmbCOLOR = nullptr;
+    QStringListModel* m_items = nullptr;
+    WebView* WebIE = nullptr;
+    QPlainTextEdit* txtCOLOR = nullptr;
+    QListWidget* listCOLOR = nullptr;
+
+    QMenu* MENU_FILE = nullptr;
+    std::array<QAction*, 5> MENU_FILE_FILE{};
+    QAction* SEPA1 = nullptr;
+    QAction* MENU_FILE_END = nullptr;
+    QMenu* MENU_HELP = nullptr;
+    QAction* MENU_HELP_HELP = nullptr;
+    QAction* MENU_HELP_WWW = nullptr;
+    QAction* SEPA2 = nullptr;
+    QAction* MENU_HELP_VERSION = nullptr;
+};
+
+}  // namespace tinctora

@@ -1,0 +1,20 @@
+#include "app/appinfo.h"
+#include "app/form1.h"
+#include "platform/qtplatform.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    const QString title = QString::fromStdU16String(std::u16string(tinctora::app::kApplicationTitle));
+    QApplication::setApplicationName(title);
+    // The program takes no arguments; whatever it is given is ignored.
+    tinctora::QtPlatform platform(title);
+    // The real folder of the executable, links resolved: the shipped files lie there.
+    const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+    tinctora::Form1 window(platform, folder);
+    window.Form_Load();
+    return QApplication::exec();
+}

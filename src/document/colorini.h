@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The color.ini format "ver.0.8.0": a fixed header line, comment lines that
+// begin with "//", and item lines "KEY = 0xABGR", every line ended by CR LF.
+namespace tinctora {
+
+inline constexpr std::u16string_view kHeaderLine = u"// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)";
+
+// An item line as the format keeps it: every ASCII space removed, then one
+// space put on each side of every "=".
+std::u16string normaliseItemLine(std::u16string_view line);
+
+struct ColorIniRead {
+    enum class Error { None, Header, Format };
+    // The accepted lines, each followed by CR LF; on an error, those before the
+    // rejected line.
+    std::u16string text;
+    Error error = Error::None;
+    int line = 0;  // the rejected line, counted from 1
+};
+
+// Checks and normalises the lines of a file.
+ColorIniRead readColorIni(const std::vector<std::u16string>& lines);
+
+// The warning that names the file and what is wrong with it; lines joined by CR LF.
+std::u16string colorIniWarning(std::u16string_view path, ColorIniRead::Error error);
+
+// The key of an item line: the text before its first " = ".
+std::u16string_view itemKey(std::u16string_view itemLine);
+
+}  // namespace tinctora

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace tinctora {
+
+// Message box styles: the buttons, icon and default button of a box.
+namespace MsgStyle {
+inline constexpr int Plain = 0;          // OK, no icon
+inline constexpr int Critical = 16;      // OK, error icon
+inline constexpr int Exclamation = 48;   // OK, warning icon
+inline constexpr int Information = 64;   // OK, information icon
+inline constexpr int YesNoQuestion = 292;            // Yes, No; question icon; No is the default
+inline constexpr int YesNoCancelExclamation = 307;   // Yes, No, Cancel; warning icon; No is the default
+}  // namespace MsgStyle
+
+// Answers of a message box.
+namespace MsgResult {
+inline constexpr int Ok = 1;
+inline constexpr int Cancel = 2;
+inline constexpr int Yes = 6;
+inline constexpr int No = 7;
+}  // namespace MsgResult
+
+// Everything modal or external that the window asks of the desktop. Texts of
+// several lines are joined by CR LF, as they are on the file formats' platform.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Returns one of MsgResult. An empty title shows the application title.
+    virtual int messageBox(QWidget* owner, const QString& text, int style, const QString& title = {}) = 0;
+
+    // Returns the text typed, or "" when the user cancels.
+    virtual QString inputBox(QWidget* owner, const QString& prompt, const QString& title,
+                             const QString& defaultText) = 0;
+
+    // A modal colour dialog that starts from black with sixteen black custom
+    // colours. Returns the colour as 0x00BBGGRR, or -1 when cancelled.
+    virtual std::int32_t chooseColor(QWidget* owner) = 0;
+
+    // File dialogs: the full path chosen, or "" when cancelled. The filter holds
+    // display name / pattern pairs, each piece ended by a NUL character. The open
+    // dialog accepts existing files only; the save dialog asks nothing about
+    // overwriting.
+    virtual QString openFileDialog(QWidget* owner, const QString& title, const QString& filter,
+                                   const QString& initialDir) = 0;
+    virtual QString saveFileDialog(QWidget* owner, const QString& title, const QString& filter,
+                                   const QString& initialDir, const QString& initialName) = 0;
+
+    // Hands a local file or a web address to the desktop's default handler.
+    // Returns false when that could not be done.
+    virtual bool openExternally(const QString& fileOrUrl, bool isLocalFile) = 0;
+
+    // True when a file or folder exists at path.
+    virtual bool fileExists(const QString& path) = 0;
+
+    // Lets pending window events (repaints, the pointer) be processed.
+    virtual void pumpEvents() = 0;
+
+    // The program-wide hourglass pointer.
+    virtual void setBusy(bool busy) = 0;
+};
+
+}  // namespace tinctora

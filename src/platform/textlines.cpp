@@ -1,0 +1,38 @@
+#include "platform/textlines.h"
+
+namespace tinctora {
+
+std::vector<std::u16string> splitLines(std::u16string_view text)
+{
+    std::vector<std::u16string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r')
+            continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+int lineNumberAt(std::string_view bytes, std::size_t offset)
+{
+    int line = 1;
+    for (std::size_t i = 0; i < offset && i < bytes.size(); ++i) {
+        if (bytes[i] != '\r')
+            continue;
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            if (i + 1 >= offset)
+                break;
+            ++i;
+        }
+        ++line;
+    }
+    return line;
+}
+
+}  // namespace tinctora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tinctora {
+
+inline constexpr std::u16string_view kCrLf = u"\r\n";
+
+// Splits file text into lines: CR LF or a lone CR ends a line, a lone LF stays
+// inside its line. Text after the last line end is a line of its own; a file
+// that ends with a line end has no empty line after it.
+std::vector<std::u16string> splitLines(std::u16string_view text);
+
+// The same rule on raw bytes (CR and LF are never part of a CP932 double-byte
+// character): the 1-based number of the line that holds the byte at offset.
+int lineNumberAt(std::string_view bytes, std::size_t offset);
+
+// Calls visit(line) for each line of a document whose lines all end in CR LF;
+// text after the last CR LF is not a line.
+template <typename Visit>
+void forEachCrLfLine(std::u16string_view text, Visit&& visit)
+{
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(kCrLf, start)) != std::u16string_view::npos; start = end + 2)
+        visit(text.substr(start, end - start));
+}
+
+inline bool startsWith(std::u16string_view text, std::u16string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+inline bool isCommentLine(std::u16string_view line)
+{
+    return startsWith(line, u"//");
+}
+
+}  // namespace tinctora

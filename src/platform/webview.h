@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTextBrowser>
+
+namespace tinctora {
+
+// The embedded HTML view: shows a CP932 page from disk, optionally scrolled to
+// one of its anchors, or a blank page.
+class WebView final : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit WebView(QWidget* parent = nullptr);
+
+    // "about:blank"
+    void navigateBlank();
+    // The page at filePath, read afresh, from its top or at the anchor.
+    void navigate(const QString& filePath, const QString& anchor = {});
+
+    // What the view was last sent to, written as an address: "about:blank",
+    // a path, or a path + "#" + anchor. Counts every navigation.
+    const QString& currentAddress() const { return m_address; }
+    int navigationCount() const { return m_count; }
+
+private:
+    QString m_address;
+    QString m_loadedPath;
+    int m_count = 0;
+};
+
+// The page's markup adapted to what QTextBrowser renders: <nobr> becomes a
+// no-wrap span and full-width spaces keep their width instead of collapsing.
+QString adaptForTextBrowser(QString html);
+
+}  // namespace tinctora

@@ -1,0 +1,287 @@
+#include "preview/previewpage.h"
+
+#include "platform/textlines.h"
+
+#include <map>
+
+namespace tinctora {
+
+std::u16string PreviewColorOf(std::u16string_view documentText, std::u16string_view key)
+{
+    const std::size_t at = documentText.find(key);
+    if (at == std::u16string_view::npos)
+        return {};
+    std::u16string_view found = documentText.substr(at);
+    found = found.substr(0, found.find(kCrLf));
+    const std::size_t x = found.find(u"0x");
+    // What follows "0x" and the alpha digit; without "0x", the line from its third character.
+    const std::size_t from = x == std::u16string_view::npos ? 2 : x + 3;
+    if (from > found.size() || found.size() - from != 3)
+        return {};
+    const char16_t b = found[from], g = found[from + 1], r = found[from + 2];
+    return {r, u'0', g, u'0', b, u'0'};
+}
+
+namespace {
+
+// Writes the page piece by piece; a slot is the colour of a key, black when the
+// document gives none. Keys fill several slots, so each is looked up once.
+class PageWriter {
+public:
+    explicit PageWriter(std::u16string_view documentText) : m_document(documentText) { m_page.reserve(16 * 1024); }
+
+    PageWriter& operator<<(std::u16string_view text)
+    {
+        m_page += text;
+        return *this;
+    }
+    // Ends the current write with its line end.
+    void end() { m_page += kCrLf; }
+
+    std::u16string_view slot(std::u16string_view key)
+    {
+        auto it = m_slots.find(key);
+        if (it == m_slots.end()) {
+            std::u16string colour = PreviewColorOf(m_document, key);
+            if (colour.empty())
+                colour = u"000000";
+            it = m_slots.emplace(std::u16string(key), std::move(colour)).first;
+        }
+        return it->second;
+    }
+
+    std::u16string take() { return std::move(m_page); }
+
+private:
+    std::u16string_view m_document;
+    std::u16string m_page;
+    std::map<std::u16string, std::u16string, std::less<>> m_slots;
+};
+
+constexpr std::u16string_view kFrame =
+    u"<table border=\"0\" bgcolor=\"#000000\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>";
+constexpr std::u16string_view kCentredFrame =
+    u"<table align=\"center\" border=\"0\" bgcolor=\"#000000\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>";
+constexpr std::u16string_view kInnerRow = u"<table border=\"0\" cellspacing=\"1\" cellpadding=\"2\"><tr bgcolor=\"#";
+constexpr std::u16string_view kInnerCells = u"<table border=\"0\" cellspacing=\"1\" cellpadding=\"2\"><tr>";
+constexpr std::u16string_view kFontOpen = u"<font color=\"#";
+constexpr std::u16string_view kTableEnd = u"</td></tr></table>";
+constexpr std::u16string_view kBaseSpacing =
+    u"<nobr>\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000"
+    u"\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000.</nobr><br>";
+
+void anchorLine(PageWriter& w, std::u16string_view name)
+{
+    w << u"<a name=\"" << name << u"\">" << name << u"</a><br>";
+    w.end();
+}
+
+// Writes of the "レス本文" section, and of "レスアンカ" with the RES_A_ keys.
+void postSection(PageWriter& w, std::u16string_view anchor, std::u16string_view prefix,
+                 std::u16string_view baseCaption, std::u16string_view sampleWebAddress)
+{
+    auto key = [&](std::u16string_view name) { return w.slot(std::u16string(prefix) + std::u16string(name)); };
+    anchorLine(w, anchor);
+    w << kFrame;
+    w.end();
+    w << kInnerRow << key(u"BG") << u"\"><td>";
+    w.end();
+    w << u"<nobr>" << kFontOpen << key(u"NUMBER") << u"\">123</font> ";
+    w << kFontOpen << key(u"NAME_HEAD") << u"\">名前:</font>";
+    w << kFontOpen << key(u"NAME_BODY") << u"\">名無しさん＠お腹いっぱい。</font>";
+    w << kFontOpen << key(u"MAIL") << u"\">[sage]</font> ";
+    w << kFontOpen << key(u"DATE") << u"\">4567/89/01(日) 23:45:67</font> ";
+    w << kFontOpen << key(u"ID_HEAD") << u"\">ID:</font>";
+    w << kFontOpen << key(u"ID_HEAD_2") << u"\">ID:</font>";
+    w << kFontOpen << key(u"ID_BODY") << u"\">ABCdef12</font></nobr><br>";
+    w.end();
+    w << kFontOpen << key(u"LINK") << u"\"><u>&gt;&gt;1</u></font><br>";
+    w.end();
+    w << kFontOpen << key(u"LINK") << u"\"><u>" << sampleWebAddress << u"</u></font><br>";
+    w.end();
+    w << kFontOpen << key(u"TEXT") << u"\">" << anchor << u"。Sorrelブラウザ<br>";
+    w.end();
+    w << baseCaption << u"</font><br>";
+    w.end();
+    w << u"</td><td bgcolor=\"#" << key(u"BAR_BG") << u"\" valign=\"top\">";
+    w.end();
+    w << kFontOpen << key(u"BAR_SLIDER") << u"\"><b>■</b></font>";
+    w.end();
+    w << kTableEnd;
+    w.end();
+    w << kTableEnd;
+    w.end();
+}
+
+void threadFrame(PageWriter& w, std::u16string_view prefix, std::u16string_view number, std::u16string_view title)
+{
+    auto key = [&](std::u16string_view name) { return w.slot(std::u16string(prefix) + std::u16string(name)); };
+    w << kFrame;
+    w.end();
+    w << kInnerRow << key(u"BG") << u"\"><td>";
+    w.end();
+    w << u"\u3000\u3000\u3000" << kFontOpen << key(u"NUMBER") << u"\">" << number << u"</font>";
+    w.end();
+    w << u" " << kFontOpen << key(u"CATEGORY") << u"\">カテゴリー</font>";
+    w.end();
+    w << u" " << kFontOpen << key(u"TEXT_1") << u"\">" << title << u"(dat未取得)</font>";
+    w.end();
+    w << u"\u3000" << kFontOpen << key(u"COUNT_1") << u"\">500(総レス数)</font><br>";
+    w.end();
+    w << u"<nobr>\u3000\u3000\u3000" << kFontOpen << key(u"NUMBER") << u"\">" << number << u"</font>";
+    w.end();
+    w << u" " << kFontOpen << key(u"CATEGORY") << u"\">カテゴリー</font>";
+    w.end();
+    w << u" " << kFontOpen << key(u"TEXT_2") << u"\">" << title << u"(dat取得済)</font>";
+    w.end();
+    w << u"\u3000" << kFontOpen << key(u"COUNT_1") << u"\">1001(総レス数)</font>";
+    w.end();
+    w << u"\u3000" << kFontOpen << key(u"COUNT_2") << u"\">500(取得済レス数)</font></nobr><br>";
+    w.end();
+    w << kTableEnd;
+    w.end();
+    w << kTableEnd;
+    w.end();
+}
+
+// One cell of a list column: its background, then one line per entry.
+void listCell(PageWriter& w, std::u16string_view bgKey, std::u16string_view textKey,
+              std::u16string_view label, int first, int last)
+{
+    w << u"<td bgcolor=\"#" << w.slot(bgKey) << u"\">";
+    w.end();
+    for (int n = first; n <= last; ++n) {
+        const char16_t digit[] = {static_cast<char16_t>(u'0' + n), 0};
+        w << kFontOpen << w.slot(textKey) << u"\"><nobr>" << label << digit
+          << u"</nobr></font><br>";
+        w.end();
+    }
+    w << u"</td>";
+    w.end();
+}
+
+void baseCell(PageWriter& w, std::u16string_view baseKey)
+{
+    w << u"<td bgcolor=\"#" << w.slot(baseKey) << u"\">";
+    w.end();
+    w << kBaseSpacing;
+    w.end();
+    w << u"</td>";
+    w.end();
+}
+
+// "カテゴリーにフォーカス" (focus CATE_ON / ITA_OFF) and "板一覧にフォーカス" (CATE_OFF / ITA_ON).
+void focusSection(PageWriter& w, std::u16string_view anchor, std::u16string_view cate, std::u16string_view ita)
+{
+    auto k = [](std::u16string_view a, std::u16string_view b) { return std::u16string(a) + std::u16string(b); };
+    anchorLine(w, anchor);
+    w << kFrame;
+    w.end();
+    w << kInnerCells;
+    w.end();
+    listCell(w, k(cate, u"_S_BG"), k(cate, u"_S_TEXT"), u"選択中のカテゴリー", 1, 1);
+    listCell(w, k(ita, u"_S_BG"), k(ita, u"_S_TEXT"), u"選択中の板一覧", 1, 1);
+    baseCell(w, k(cate, u"_BASE"));
+    w << u"</tr></table>";
+    w.end();
+    w << kTableEnd;
+    w.end();
+    w << kFrame;
+    w.end();
+    w << kInnerCells;
+    w.end();
+    listCell(w, k(cate, u"_BG"), k(cate, u"_TEXT"), u"未選択のカテゴリー", 2, 5);
+    listCell(w, k(ita, u"_BG"), k(ita, u"_TEXT"), u"未選択の板一覧", 2, 5);
+    baseCell(w, k(cate, u"_BASE"));
+    w << u"</tr></table>";
+    w.end();
+    w << kTableEnd;
+    w.end();
+}
+
+void menuWindowFrame(PageWriter& w, std::u16string_view bgKey, std::u16string_view textKey, std::u16string_view label)
+{
+    w << kCentredFrame;
+    w.end();
+    w << kInnerRow << w.slot(bgKey) << u"\"><td>";
+    w.end();
+    w << kFontOpen << w.slot(textKey) << u"\"><nobr>" << label << u"</nobr></font><br>";
+    w.end();
+    w << kTableEnd;
+    w.end();
+    w << kTableEnd;
+    w.end();
+}
+
+}  // namespace
+
+std::u16string previewPageText(std::u16string_view documentText, std::u16string_view baseCaption,
+                               std::u16string_view sampleWebAddress)
+{
+    PageWriter w(documentText);
+    for (const std::u16string_view line :
+         {u"<html>", u"<head>", u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
+          u"<title></title>", u"</head>", u"<body topmargin=\"5\" leftmargin=\"7\">"}) {
+        w << line;
+        w.end();
+    }
+
+    postSection(w, u"レス本文", u"RES_", baseCaption, sampleWebAddress);
+    postSection(w, u"レスアンカ", u"RES_A_", baseCaption, sampleWebAddress);
+
+    anchorLine(w, u"メニューバー");
+    w << kFrame;
+    w.end();
+    w << kInnerRow << w.slot(u"MENU_BG") << u"\"><td>";
+    w.end();
+    w << u"<nobr>" << kFontOpen << w.slot(u"MENU_TEXT")
+      << u"\">○ : 決定\u3000× : 終了\u3000□ : お気に入り\u3000△ : 更新\u3000\u3000\u3000R : メニュー切替</font>";
+    w.end();
+    w << u"\u3000" << kFontOpen << w.slot(u"MENU_BATTERY_1") << u"\">100%</font>";
+    w.end();
+    w << u"\u3000" << kFontOpen << w.slot(u"MENU_BATTERY_2") << u"\">50%</font>";
+    w.end();
+    w << u"\u3000" << kFontOpen << w.slot(u"MENU_BATTERY_3") << u"\">10%</font></nobr><br>";
+    w.end();
+    w << kTableEnd;
+    w.end();
+    w << kTableEnd;
+    w.end();
+
+    anchorLine(w, u"スレ一覧・お気に入りスレ");
+    threadFrame(w, u"THREAD_SELECT_", u"1", u"選択中のスレタイ1");
+    threadFrame(w, u"THREAD_", u"2", u"未選択のスレタイ2");
+
+    focusSection(w, u"カテゴリーにフォーカス", u"CATE_ON", u"ITA_OFF");
+    focusSection(w, u"板一覧にフォーカス", u"CATE_OFF", u"ITA_ON");
+
+    anchorLine(w, u"書き込みフォーム");
+    w << kFrame;
+    w.end();
+    w << kInnerRow << w.slot(u"FORM_TITLE_BG") << u"\"><td>";
+    w.end();
+    w << u"<nobr>" << kFontOpen << w.slot(u"FORM_ITA_TEXT") << u"\">\u3000書き込む板名</font>";
+    w.end();
+    w << kFontOpen << w.slot(u"FORM_TITLE_TEXT")
+      << u"\">\u3000書き込むスレッドのタイトル\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000"
+         u"\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000.</font></nobr><br>";
+    w.end();
+    w << kTableEnd;
+    w.end();
+    w << kTableEnd;
+    w.end();
+
+    anchorLine(w, u"メニューウィンドウ");
+    menuWindowFrame(w, u"MENU_WIN_S_BG", u"MENU_WIN_S_TEXT", u"選択中のメニュー");
+    menuWindowFrame(w, u"MENU_WIN_BG", u"MENU_WIN_TEXT", u"未選択のメニュー");
+
+    for (const std::u16string_view line : {u"<a name=\"カーソル\">カーソル(変更のみ可能。プレビューは未対応)</a><br>",
+                                           u"<br><br><br><br><br>", u"<br><br><br><br><br>", u"<br><br>",
+                                           u"</body>", u"</html>"}) {
+        w << line;
+        w.end();
+    }
+    return w.take();
+}
+
+}  // namespace tinctora

@@ -1,0 +1,105 @@
+#include "platform/textfile.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tinctora {
+namespace {
+
+using test::ProgramFolder;
+using test::readBytes;
+
+TEST(ReadTextLines, DecodesAndSplits)
+{
+    ProgramFolder dir;
+    const QString path = dir.write(QStringLiteral("a.txt"), QByteArray("x\r\n\x83\x8C\x83\x58\ry"));
+    const TextFileRead read = readTextLines(path);
+    ASSERT_FALSE(read.error);
+    EXPECT_EQ(read.lines, (std::vector<std::u16string>{u"x", u"レス", u"y"}));
+}
+
+TEST(ReadTextLines, NamesTheLineOfBadBytes)
+{
+    ProgramFolder dir;
+    const QString path = dir.write(QStringLiteral("a.txt"), QByteArray("one\r\ntwo\r\nth\x80ree\r\n"));
+    const TextFileRead read = readTextLines(path);
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(read.error->kind, FileError::Kind::BadEncoding);
+    EXPECT_EQ(read.error->line, 3);
+    EXPECT_EQ(read.error->path, path);
+}
+
+TEST(ReadTextLines, RoundTripCheckRefusesBytesThatASaveWouldChange)
+{
+    ProgramFolder dir;
+    const QString path = dir.write(QStringLiteral("a.txt"), QByteArray("one\r\n\xED\x40\r\n"));
+    EXPECT_FALSE(readTextLines(path).error);
+    const TextFileRead strict = readTextLines(path, Cp932Check::RoundTrip);
+    ASSERT_TRUE(strict.error);
+    EXPECT_EQ(strict.error->kind, FileError::Kind::BadEncoding);
+    EXPECT_EQ(strict.error->line, 2);
+}
+
+TEST(ReadTextLines, MissingAndFolderAreErrors)
+{
+    ProgramFolder dir;
+    EXPECT_EQ(readTextLines(dir.file(QStringLiteral("none"))).error->kind, FileError::Kind::Missing);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const TextFileRead read = readTextLines(dir.file(QStringLiteral("folder")));
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(read.error->kind, FileError::Kind::Unreadable);
+    EXPECT_FALSE(read.error->reason.isEmpty());
+}
+
+TEST(WriteTextFile, WritesExactlyTheTextInCp932)
+{
+    ProgramFolder dir;
+    const QString path = dir.file(QStringLiteral("out.ini"));
+    ASSERT_FALSE(writeTextFile(path, u"レス\r\nA"));
+    EXPECT_EQ(readBytes(path), QByteArray("\x83\x8C\x83\x58\r\nA"));
+}
+
+TEST(WriteTextFile, RefusesTextOutsideTheCodePageAndKeepsTheOldFile)
+{
+    ProgramFolder dir;
+    const QString path = dir.write(QStringLiteral("out.ini"), QByteArray("old"));
+    const auto error = writeTextFile(path, u"ok\r\n\u00E9");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, FileError::Kind::Unwritable);
+    EXPECT_TRUE(error->reason.startsWith(QStringLiteral("2行目")));
+    EXPECT_EQ(readBytes(path), QByteArray("old"));
+}
+
+TEST(WriteTextFile, KeepsPermissionsAndSymbolicLinks)
+{
+    ProgramFolder dir;
+    const QString target = dir.write(QStringLiteral("target.ini"), QByteArray("old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    const QString link = dir.file(QStringLiteral("link.ini"));
+    ASSERT_TRUE(QFile::link(target, link));
+
+    ASSERT_FALSE(writeTextFile(link, u"new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(target), QByteArray("new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(WriteTextFile, AFolderInTheWayIsAnError)
+{
+    ProgramFolder dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x.ini")));
+    const auto error = writeTextFile(dir.file(QStringLiteral("x.ini")), u"a");
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(fileErrorMessage(*error).startsWith(dir.file(QStringLiteral("x.ini")) + QStringLiteral("\r\n\r\n")));
+}
+
+}  // namespace
+}  // namespace tinctora

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace tinctora::test {
+
+// A platform that answers from a script and records everything it was asked,
+// so that a test sees exactly which boxes and dialogs the user would have seen,
+// in order. An unscripted question fails the test and is answered as cancelled.
+class ScriptedPlatform final : public Platform {
+public:
+    struct Box {
+        QString text;
+        int style;
+        QString title;       // as shown: the application title when none was given
+        bool ownerVisible;   // whether the owner window was already on screen
+    };
+    struct Dialog {
+        enum Kind { Open, Save, Input, Colour } kind;
+        QString title;
+        QString filter;
+        QString folder;      // open/save: initial folder
+        QString text;        // save: initial name; input: prompt
+        QString defaultText; // input: default text
+    };
+
+    // Scripts, consumed front first.
+    std::deque<int> boxAnswers;            // for boxes with more than an OK button
+    std::deque<QString> openAnswers;
+    std::deque<QString> saveAnswers;
+    std::deque<QString> inputAnswers;
+    std::deque<std::int32_t> colourAnswers;
+    bool externalOpenSucceeds = true;
+    std::function<bool(const QString&)> existsOverride;  // else the real file system
+    std::function<void()> onPump;
+
+    // Records.
+    std::vector<Box> boxes;
+    std::vector<Dialog> dialogs;
+    QStringList externalOpens;
+    QStringList log;  // "box", "open", "save", "input", "colour", "busy", "idle", "pump" in order
+    bool busy = false;
+
+    int messageBox(QWidget* owner, const QString& text, int style, const QString& title = {}) override;
+    QString inputBox(QWidget* owner, const QString& prompt, const QString& title,
+                     const QString& defaultText) override;
+    std::int32_t chooseColor(QWidget* owner) override;
+    QString openFileDialog(QWidget* owner, const QString& title, const QString& filter,
+                           const QString& initialDir) override;
+    QString saveFileDialog(QWidget* owner, const QString& title, const QString& filter,
+                           const QString& initialDir, const QString& initialName) override;
+    bool openExternally(const QString& fileOrUrl, bool isLocalFile) override;
+    bool fileExists(const QString& path) override;
+    void pumpEvents() override;
+    void setBusy(bool busy) override;
+};
+
+}  // namespace tinctora::test

@@ -1,0 +1,88 @@
+#include "support/testfiles.h"
+
+#include "document/colorini.h"
+#include "platform/cp932.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace tinctora::test {
+
+QByteArray cp932Lines(const QString& text)
+{
+    QString crlf = text;
+    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    const auto bytes = cp932::encode(crlf.toStdU16String());
+    EXPECT_TRUE(bytes.has_value()) << "text not representable in CP932";
+    return bytes ? QByteArray::fromStdString(*bytes) : QByteArray();
+}
+
+QString fromCp932(const QByteArray& bytes)
+{
+    const auto text = cp932::decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return text ? QString::fromStdU16String(*text) : QStringLiteral("<not CP932>");
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+ProgramFolder::ProgramFolder()
+{
+    EXPECT_TRUE(m_dir.isValid());
+}
+
+QString ProgramFolder::path() const
+{
+    return QDir::toNativeSeparators(m_dir.path());
+}
+
+QString ProgramFolder::file(const QString& name) const
+{
+    return QDir::toNativeSeparators(m_dir.filePath(name));
+}
+
+QString ProgramFolder::writeLines(const QString& name, const QString& text) const
+{
+    return write(name, cp932Lines(text));
+}
+
+QString ProgramFolder::write(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = file(name);
+    writeBytes(path, bytes);
+    return path;
+}
+
+QString shippedFile(const QString& name)
+{
+    return QStringLiteral(TINCTORA_SOURCE_DIR "/data/") + name;
+}
+
+std::u16string scheme(std::initializer_list<std::u16string_view> lines)
+{
+    std::u16string text(kHeaderLine);
+    text += u"\r\n";
+    for (const auto line : lines) {
+        text += line;
+        text += u"\r\n";
+    }
+    return text;
+}
+
+}  // namespace tinctora::test

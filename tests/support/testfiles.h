@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace tinctora::test {
+
+// UTF-8 text with "\n" line ends -> CP932 bytes with CR LF.
+QByteArray cp932Lines(const QString& text);
+// CP932 bytes -> UTF-8 QString (for readable assertions); "\r\n" stays.
+QString fromCp932(const QByteArray& bytes);
+
+QByteArray readBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+
+// A temporary program folder; paths in it use native separators, the folder
+// path ends without one.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    QString path() const;
+    QString file(const QString& name) const;
+    // Writes a file of CP932 lines from UTF-8 text ("\n" becomes CR LF).
+    QString writeLines(const QString& name, const QString& text) const;
+    QString write(const QString& name, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The shipped data file of that name (data/color.txt ...).
+QString shippedFile(const QString& name);
+
+// A scheme of the format's header, then the given item/comment lines, CR LF ended.
+std::u16string scheme(std::initializer_list<std::u16string_view> lines);
+
+}  // namespace tinctora::test
