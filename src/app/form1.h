@@ -86,14 +86,14 @@ private:
     void showProgressCaption(const QString& path, const QString& progress);
     void warnFileError(const FileError& error);
 
-    // File commands.
+    // File commands (src/filecmds/form1_filecmds.cpp); their helpers are declared here too.
     void openCommand();
     void saveCommand();
     void saveAsCommand();
     void convertCommand();
     std::optional<QString> promptSavePath(const QString& title, const QString& startPath);
 
-    // Colour commands.
+    // Colour commands (src/editing/form1_editing.cpp); their helpers are declared here too.
     void pickColorCommand();
     void directInputCommand();
 
