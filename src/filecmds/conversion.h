@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Conversion of the board reader's old color.ini ("ver.0.7.1", colours as
+// 0xFFBBGGRR) into the current format ("ver.0.8.0", colours as 0xABGR).
+namespace tinctora {
+
+struct Ver071Conversion {
+    enum class Error { None, Reading, Converting };
+    std::u16string text;   // the document text built so far (full converted text on success)
+    Error error = Error::None;
+    int line = 0;          // 1-based source line that failed
+};
+
+// Both passes over the source file's lines (first pass: check/normalise; second: rewrite).
+Ver071Conversion convertVer071(const std::vector<std::u16string>& sourceLines);
+
+// The 6-line warning text of a failure ending (source path first), lines joined by CR LF.
+std::u16string ver071FailureMessage(std::u16string_view sourcePath, Ver071Conversion::Error error);
+
+// "変換前と変換後のパスを同じにすることはできません。" test: equal once both are lower-cased.
+bool sameConversionPath(std::u16string_view source, std::u16string_view destination);
+
+}  // namespace tinctora
