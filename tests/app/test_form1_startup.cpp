@@ -1,0 +1,258 @@
+// Start-up of the window in a temporary program folder, with a scripted platform.
+#include "app/form1.h"
+#include "document/colorini.h"
+#include "platform/cp932.h"
+#include "platform/webview.h"
+#include "preview/previewpage.h"
+#include "support/scriptedplatform.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tinctora {
+namespace {
+
+using test::ScriptedPlatform;
+
+const QString kBase = QStringLiteral("Tinctora Version 0.2.0");
+const QString kOpenTitle = QStringLiteral("color.iniを開く - Tinctora Version 0.2.0");
+
+class Startup : public ::testing::Test {
+protected:
+    void start()
+    {
+        window = std::make_unique<Form1>(platform, dir.path());
+        window->Form_Load();
+    }
+    QString appDir() const { return dir.path() + QDir::separator(); }
+    void shipCatalogueAndScheme()
+    {
+        QFile::copy(test::shippedFile(QStringLiteral("color.txt")), dir.file(QStringLiteral("color.txt")));
+        QFile::copy(test::shippedFile(QStringLiteral("color.ini")), dir.file(QStringLiteral("color.ini")));
+    }
+    QString shownText() const { return window->findChild<QPlainTextEdit*>(QStringLiteral("txtCOLOR"))->toPlainText(); }
+
+    test::ProgramFolder dir;
+    ScriptedPlatform platform;
+    std::unique_ptr<Form1> window;
+};
+
+TEST_F(Startup, WithoutFilesOffersTheOpenDialogAndCancelLeavesAnEmptyWindow)
+{
+    platform.openAnswers = {QString()};
+    start();
+
+    ASSERT_EQ(platform.dialogs.size(), 1u);
+    EXPECT_EQ(platform.dialogs[0].kind, ScriptedPlatform::Dialog::Open);
+    EXPECT_EQ(platform.dialogs[0].title, kOpenTitle);
+    EXPECT_EQ(platform.dialogs[0].folder, appDir());
+    EXPECT_EQ(platform.dialogs[0].filter,
+              QStringLiteral("設定ファイル(*.ini)") + QChar(0) + QStringLiteral("*.ini") + QChar(0) +
+                  QStringLiteral("全てのファイル(*.*)") + QChar(0) + QStringLiteral("*.*") + QChar(0));
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(window->windowTitle(), kBase);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->documentPath(), QString());
+    EXPECT_TRUE(window->itemEntries().isEmpty());
+    EXPECT_EQ(window->htmlView()->currentAddress(), QStringLiteral("about:blank"));
+    // The hourglass lasts from after the window is shown until the sequence ends, dialog included.
+    EXPECT_EQ(platform.log, (QStringList{"busy", "open", "idle"}));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("preview.html"))));
+}
+
+TEST_F(Startup, LoadsTheShippedSchemeWithItsDescriptionsAndPreview)
+{
+    shipCatalogueAndScheme();
+    start();
+
+    const QString path = appDir() + QStringLiteral("color.ini");
+    EXPECT_TRUE(platform.dialogs.empty());
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(window->windowTitle(), path + QStringLiteral(" - ") + kBase);
+    EXPECT_EQ(window->documentPath(), path);
+    EXPECT_FALSE(platform.busy);
+
+    const QStringList entries = window->itemEntries();
+    ASSERT_EQ(entries.size(), 70);
+    EXPECT_EQ(entries[0], QStringLiteral("レス本文\"レス表示の背景色　RES_BG = 0xF422"));
+    for (const QString& entry : entries) {
+        const QString anchor = entry.left(entry.indexOf(u'"'));
+        EXPECT_TRUE(std::find(kPreviewAnchors.begin(), kPreviewAnchors.end(), anchor.toStdU16String()) !=
+                    kPreviewAnchors.end())
+            << entry.toStdString();
+    }
+    EXPECT_EQ(window->listIndex(), 0);
+    EXPECT_EQ(window->CurrentAnchor(), QStringLiteral("レス本文"));
+
+    // The text box shows the file as read; the page on disk is the one made from it.
+    const QString file = test::fromCp932(test::readBytes(path));
+    EXPECT_EQ(QString::fromStdU16String(window->documentText()), file);
+    EXPECT_EQ(shownText().toStdString(),
+              QString(file).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString());
+    const QString page = appDir() + QStringLiteral("preview.html");
+    EXPECT_EQ(window->previewPagePath(), page);
+    EXPECT_EQ(window->htmlView()->currentAddress(), page);
+    const auto expected = cp932::encode(
+        previewPageText(window->documentText(), kBase.toStdU16String(), u"http://bbs.tinctora.example/"));
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(test::readBytes(page), QByteArray::fromStdString(*expected));
+}
+
+TEST_F(Startup, RejectedSchemeWarnsThenOffersTheOpenDialog)
+{
+    dir.writeLines(QStringLiteral("color.ini"),
+                   QString::fromStdU16String(std::u16string(kHeaderLine)) + QStringLiteral("\nA = 0x1\nbad line\n"));
+    platform.openAnswers = {QString()};
+    start();
+
+    const QString path = appDir() + QStringLiteral("color.ini");
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, QString::fromStdU16String(colorIniWarning(path.toStdU16String(),
+                                                                                ColorIniRead::Error::Format)));
+    EXPECT_EQ(platform.boxes[0].style, 48);
+    EXPECT_EQ(platform.boxes[0].title, QStringLiteral("Tinctora"));
+    EXPECT_EQ(platform.log, (QStringList{"busy", "pump", "box", "open", "idle"}));
+    EXPECT_EQ(window->documentPath(), QString());
+    EXPECT_EQ(window->windowTitle(), kBase);
+    // What was accepted before the bad line stays in the text box.
+    EXPECT_EQ(shownText(), QString::fromStdU16String(std::u16string(kHeaderLine)) + QStringLiteral("\nA = 0x1\n"));
+    EXPECT_TRUE(window->itemEntries().isEmpty());
+}
+
+TEST_F(Startup, AnOpenedFileAfterARejectionBecomesTheDocument)
+{
+    dir.writeLines(QStringLiteral("color.ini"), QStringLiteral("old header\n"));
+    const QString other = dir.writeLines(
+        QStringLiteral("other.ini"), QString::fromStdU16String(std::u16string(kHeaderLine)) + QStringLiteral("\nRES_BG=0xF00F\n"));
+    platform.openAnswers = {other};
+    start();
+
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_TRUE(platform.boxes[0].text.contains(QStringLiteral("ver.0.8.0の書式に対応していない")));
+    EXPECT_EQ(window->documentPath(), other);
+    EXPECT_EQ(window->windowTitle(), other + QStringLiteral(" - ") + kBase);
+    EXPECT_EQ(window->itemEntries(), QStringList{QStringLiteral("(未定義)　RES_BG = 0xF00F")});
+    EXPECT_FALSE(platform.busy);
+}
+
+TEST_F(Startup, AFolderNamedColorIniIsReportedOnceAndTreatedAsRejected)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("color.ini")));
+    platform.openAnswers = {QString()};
+    start();
+
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    const QString path = appDir() + QStringLiteral("color.ini");
+    EXPECT_TRUE(platform.boxes[0].text.startsWith(path + QStringLiteral("\r\n\r\nファイルを読み込めませんでした。\r\n理由: ")));
+    EXPECT_EQ(platform.boxes[0].style, 48);
+    EXPECT_EQ(platform.dialogs.size(), 1u);
+    EXPECT_EQ(window->documentPath(), QString());
+    EXPECT_EQ(window->windowTitle(), kBase);
+}
+
+TEST_F(Startup, BytesThatASaveWouldChangeAreRefusedWithTheirLine)
+{
+    QByteArray bytes = test::cp932Lines(QString::fromStdU16String(std::u16string(kHeaderLine)) + QStringLiteral("\nA = 0x1\n"));
+    bytes += QByteArray("// \xED\x40\r\n");  // a duplicate code of U+7E8A: it would be saved as FA 5C
+    dir.write(QStringLiteral("color.ini"), bytes);
+    platform.openAnswers = {QString()};
+    start();
+
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    const QString path = appDir() + QStringLiteral("color.ini");
+    EXPECT_TRUE(platform.boxes[0].text.startsWith(path + QStringLiteral("\r\n\r\n3行目: ")));
+    EXPECT_EQ(window->documentPath(), QString());
+}
+
+TEST_F(Startup, UnreadableCatalogueWarnsAndEveryItemIsUndefined)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("color.txt")));
+    QFile::copy(test::shippedFile(QStringLiteral("color.ini")), dir.file(QStringLiteral("color.ini")));
+    start();
+
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_TRUE(platform.boxes[0].text.startsWith(appDir() + QStringLiteral("color.txt\r\n\r\n")));
+    EXPECT_EQ(window->itemEntries().size(), 70);
+    EXPECT_TRUE(window->itemEntries()[5].startsWith(QStringLiteral("(未定義)　")));
+    EXPECT_EQ(window->CurrentAnchor(), QString());
+}
+
+TEST_F(Startup, SettingsFileValuesAreShownBeforeTheWindowAndReadTwiceOnFailure)
+{
+    dir.writeLines(QStringLiteral("TINCTO.ini"), QStringLiteral(";ini=no\nini=abc\nINI???=x y\nini\nini=never\n"));
+    platform.openAnswers = {QString()};
+    start();
+
+    std::vector<QString> texts;
+    for (const auto& box : platform.boxes) {
+        texts.push_back(box.text);
+        EXPECT_EQ(box.style, 0);
+        EXPECT_EQ(box.title, QStringLiteral("Tinctora"));
+        EXPECT_FALSE(box.ownerVisible);
+    }
+    EXPECT_EQ(texts, (std::vector<QString>{"abc", "x y", "abc", "x y"}));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(Startup, ProgramFolderAtTheRootGetsNoSecondSeparator)
+{
+    const QString root = QDir::rootPath();
+    platform.existsOverride = [](const QString&) { return false; };
+    platform.openAnswers = {QString()};
+    window = std::make_unique<Form1>(platform, QDir::toNativeSeparators(root));
+    window->Form_Load();
+    EXPECT_EQ(window->AppDir(), QDir::toNativeSeparators(root));
+    EXPECT_EQ(platform.dialogs.at(0).folder, QDir::toNativeSeparators(root));
+}
+
+class PreviewFolder : public Startup {
+protected:
+    void SetUp() override
+    {
+        // The cache folder of this run, where the page goes when the program folder refuses it.
+        m_oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        shipCatalogueAndScheme();
+        // A folder in the way makes preview.html unwritable beside the program, for root too.
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("preview.html")));
+    }
+    void TearDown() override { qputenv("XDG_CACHE_HOME", m_oldCache); }
+
+    test::ProgramFolder cache;
+    QByteArray m_oldCache;
+};
+
+TEST_F(PreviewFolder, FallsBackToTheCacheFolderSilently)
+{
+    start();
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_TRUE(window->previewPagePath().startsWith(cache.path() + QDir::separator()));
+    EXPECT_EQ(window->htmlView()->currentAddress(), window->previewPagePath());
+    EXPECT_FALSE(window->htmlView()->toPlainText().isEmpty());
+    const auto expected = cp932::encode(
+        previewPageText(window->documentText(), kBase.toStdU16String(), u"http://bbs.tinctora.example/"));
+    EXPECT_EQ(test::readBytes(window->previewPagePath()), QByteArray::fromStdString(*expected));
+}
+
+TEST_F(PreviewFolder, WarnsOnceWhenTheCacheFolderFailsToo)
+{
+    const QString notAFolder = cache.write(QStringLiteral("file"), QByteArray("x"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(notAFolder));
+    start();
+    window->RefreshItemList();
+
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].style, 48);
+    EXPECT_TRUE(platform.boxes[0].text.startsWith(appDir() + QStringLiteral("preview.html\r\n\r\nファイルに書き込めませんでした。")));
+    EXPECT_EQ(window->itemEntries().size(), 70);
+    EXPECT_EQ(window->documentPath(), appDir() + QStringLiteral("color.ini"));
+}
+
+}  // namespace
+}  // namespace tinctora
