@@ -92,6 +92,8 @@ private:
     void saveAsCommand();
     void convertCommand();
     std::optional<QString> promptSavePath(const QString& title, const QString& startPath);
+    // Writes the document to its path and confirms; false (after the warning) when the write failed.
+    bool writeDocument();
 
     // Colour commands (src/editing/form1_editing.cpp); their helpers are declared here too.
     void pickColorCommand();

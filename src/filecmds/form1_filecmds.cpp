@@ -1,10 +1,48 @@
 // Form1's file commands: open, save, save as and the conversion of old files.
 #include "app/form1.h"
 
+#include "app/appinfo.h"
+#include "filecmds/conversion.h"
 #include "filecmds/filedialogs.h"
 #include "platform/platform.h"
+#include "platform/textfile.h"
+
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace tinctora {
+
+namespace {
+
+QString qs(std::u16string_view text)
+{
+    return QString::fromStdU16String(std::u16string(text));
+}
+
+std::filesystem::path fsPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// Two names of one file: a link, another spelling of the folder, or a file
+// system that ignores letter case. Writing the destination would then replace
+// the source.
+bool sameFileOnDisk(const QString& a, const QString& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(fsPath(a), fsPath(b), error) && !error;
+}
+
+const QString kWriting = QStringLiteral("書き込み中...");
+const QString kReading = QStringLiteral("読み込み中...");
+
+}  // namespace
 
 void Form1::MENU_FILE_FILE_Click(int index)
 {
@@ -33,7 +71,7 @@ void Form1::openCommand()
     if (path.isEmpty())
         return;
     m_documentPath = path;
-    showProgressCaption(m_documentPath, QStringLiteral("読み込み中..."));
+    showProgressCaption(m_documentPath, kReading);
     m_platform.setBusy(true);
     if (LoadColorIni()) {
         RefreshItemList();
@@ -47,19 +85,167 @@ void Form1::openCommand()
 
 void Form1::saveCommand()
 {
+    if (m_documentPath.isEmpty())
+        return;
+    writeDocument();
+}
+
+bool Form1::writeDocument()
+{
+    showProgressCaption(m_documentPath, kWriting);
+    m_platform.setBusy(true);
+    const bool written = SaveColorIni();
+    showDocumentCaption();
+    m_platform.setBusy(false);
+    // SaveColorIni has already said why the write failed.
+    if (written)
+        m_platform.messageBox(this, QStringLiteral("保存しました。\r\n\r\n") + m_documentPath, MsgStyle::Information);
+    return written;
 }
 
 void Form1::saveAsCommand()
 {
+    if (m_documentPath.isEmpty())
+        return;
+    const auto path =
+        promptSavePath(QStringLiteral("color.iniに名前を付けて保存 - ") + m_baseCaption, m_documentPath);
+    if (!path)
+        return;
+    const QString previousPath = m_documentPath;
+    m_documentPath = *path;
+    // The document stays what it was: the caption must not name a file that
+    // was never written.
+    if (!writeDocument()) {
+        m_documentPath = previousPath;
+        showDocumentCaption();
+    }
+}
+
+std::optional<QString> Form1::promptSavePath(const QString& title, const QString& startPath)
+{
+    DialogTitle = title;
+    QString current = startPath;
+    for (;;) {
+        QString path = ShowSaveDialog(m_platform, this, fileFilter(), folderPart(current), fileNamePart(current));
+        if (path.isEmpty())
+            return std::nullopt;
+        // A "." anywhere counts, in a folder name too: "my.colors/scheme" stays as typed.
+        if (!path.contains(u'.'))
+            path += QStringLiteral(".ini");
+        if (!m_platform.fileExists(path))
+            return path;
+        const int answer = m_platform.messageBox(
+            this, path + QStringLiteral("\r\n\r\nは既に存在します。\r\n上書きしてもいいですか？"),
+            MsgStyle::YesNoCancelExclamation, qs(app::kApplicationTitle) + QStringLiteral(" - 上書き確認"));
+        if (answer == MsgResult::Yes)
+            return path;
+        if (answer != MsgResult::No)
+            return std::nullopt;
+        current = path;
+    }
 }
 
 void Form1::convertCommand()
 {
-}
+    const int go = m_platform.messageBox(
+        this,
+        QStringLiteral("ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換します。\r\n"
+                       "※ただし、ver.0.7.1で正常に読み込めるcolor.iniが対象です。\r\n"
+                       "変換手順は下記の通りになります。\r\n"
+                       "\r\n"
+                       "0.変換についての説明 ← ＜今ここ＞\r\n"
+                       "1.変換前のver.0.7.1以前のcolor.iniを開く\r\n"
+                       "2.変換後の保存先を指定する(変換前と同じファイルにしないでください)\r\n"
+                       "3.変換前と変換後のパスを確認後、変換作業を開始\r\n"
+                       "\r\n"
+                       "color.iniの書式変換を行いますか？\r\n"
+                       "※現在編集中のcolor.iniは保存されずに破棄されます。\r\n"
+                       "　編集した場合は保存してから変換処理を行ってください。"),
+        MsgStyle::YesNoQuestion);
+    if (go != MsgResult::Yes)
+        return;
 
-std::optional<QString> Form1::promptSavePath(const QString&, const QString&)
-{
-    return std::nullopt;
+    DialogTitle = QStringLiteral("1.変換前のver.0.7.1以前のcolor.iniを開く - ") + m_baseCaption;
+    const QString source = ShowOpenDialog(m_platform, this, fileFilter(), m_appDir);
+    if (source.isEmpty())
+        return;
+
+    const auto destination =
+        promptSavePath(QStringLiteral("2.変換後の保存先を指定する - ") + m_baseCaption, source);
+    if (!destination)
+        return;
+
+    // The source is never written, whatever name the destination was given.
+    if (sameConversionPath(source.toStdU16String(), destination->toStdU16String()) ||
+        sameFileOnDisk(source, *destination)) {
+        m_platform.messageBox(this, QStringLiteral("変換前と変換後のパスを同じにすることはできません。"),
+                              MsgStyle::Exclamation);
+        return;
+    }
+    if (!m_platform.fileExists(source)) {
+        m_platform.messageBox(this, QStringLiteral("変換前のcolor.iniが存在しません。"), MsgStyle::Exclamation);
+        return;
+    }
+    const int confirmed = m_platform.messageBox(
+        this,
+        QStringLiteral("下記のように変換します。\r\n\r\n変換前(ver.0.7.1の書式)：\r\n") + source +
+            QStringLiteral("\r\n\r\n変換後(ver.0.8.0の書式)：\r\n") + *destination +
+            QStringLiteral("\r\n\r\n変換しますか？"),
+        MsgStyle::YesNoQuestion);
+    if (confirmed != MsgResult::Yes)
+        return;
+
+    // From here on the previous document is gone.
+    m_documentPath = source;
+    showProgressCaption(source, QStringLiteral("変換中..."));
+    m_platform.setBusy(true);
+    m_platform.pumpEvents();
+
+    // Every ending without a document: the text box keeps what was built.
+    auto endWithoutDocument = [this] {
+        m_documentPath.clear();
+        setWindowTitle(m_baseCaption);
+        m_platform.setBusy(false);
+    };
+
+    const TextFileRead read = readTextLines(source);
+    if (read.error) {
+        setDocumentText({});
+        warnFileError(*read.error);
+        endWithoutDocument();
+        return;
+    }
+    Ver071Conversion converted = convertVer071(read.lines);
+    setDocumentText(std::move(converted.text));
+    if (converted.error != Ver071Conversion::Error::None) {
+        m_platform.messageBox(this, qs(ver071FailureMessage(source.toStdU16String(), converted.error)),
+                              MsgStyle::Exclamation);
+        endWithoutDocument();
+        return;
+    }
+
+    m_documentPath = *destination;
+    showProgressCaption(m_documentPath, kWriting);
+    // SaveColorIni has already said why the write failed; the old file at the
+    // destination, if any, is as it was.
+    if (!SaveColorIni()) {
+        endWithoutDocument();
+        return;
+    }
+
+    showProgressCaption(m_documentPath, kReading);
+    const QString result = QStringLiteral("\r\n\r\n変換後のcolor.ini(ver.0.8.0書式)：\r\n") + *destination;
+    if (LoadColorIni()) {
+        RefreshItemList();
+        showDocumentCaption();
+        m_platform.messageBox(this, QStringLiteral("変換に成功しました。") + result, MsgStyle::Information);
+    } else {
+        m_documentPath.clear();
+        setWindowTitle(m_baseCaption);
+        m_platform.messageBox(this, QStringLiteral("変換に成功しましたが、変換後のcolor.ini読み込みに失敗しました。") + result,
+                              MsgStyle::Exclamation);
+    }
+    m_platform.setBusy(false);
 }
 
 }  // namespace tinctora

@@ -1,0 +1,270 @@
+// Save and save as on a started window.
+#include "filecmds/filedialogs.h"
+#include "flowfixture.h"
+#include "platform/platform.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace tinctora {
+namespace {
+
+using test::cp932Lines;
+using test::FormFlow;
+using test::ImmutableFile;
+using test::kBase;
+using test::kSep;
+using test::readBytes;
+
+const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+
+// As the user wrote it: spaces the format ignores, a comment with its own
+// spaces, and no line end after the last line.
+const QString kLoose = kHeader + QStringLiteral("//  レス  本文\nRES_BG=0xF00F\n  RES_TEXT =  0x F8F8");
+const QByteArray kNormalised =
+    cp932Lines(kHeader + QStringLiteral("//  レス  本文\nRES_BG = 0xF00F\nRES_TEXT = 0xF8F8\n"));
+
+QString savedBox(const QString& path)
+{
+    return QStringLiteral("保存しました。\r\n\r\n") + path;
+}
+
+QString overwriteBox(const QString& path)
+{
+    return path + QStringLiteral("\r\n\r\nは既に存在します。\r\n上書きしてもいいですか？");
+}
+
+const QString kOverwriteTitle = QStringLiteral("Tinctora - 上書き確認");
+const QString kSaveAsTitle = QStringLiteral("color.iniに名前を付けて保存 - ") + kBase;
+
+class SaveFlow : public FormFlow {};
+
+TEST_F(SaveFlow, NoDocumentMeansNoDialogNoBoxNoFile)
+{
+    start(QString());
+    ASSERT_TRUE(form->documentPath().isEmpty());
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    form->MENU_FILE_FILE_Click(1);
+    form->MENU_FILE_FILE_Click(2);
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_TRUE(platform.dialogs.empty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(form->windowTitle(), kBase);
+}
+
+TEST_F(SaveFlow, WritesTheNormalisedDocumentAndConfirms)
+{
+    start(kLoose);
+    const QString path = folder.file(QStringLiteral("color.ini"));
+    ASSERT_EQ(form->documentPath(), path);
+    form->MENU_FILE_FILE_Click(1);
+    EXPECT_EQ(readBytes(path), kNormalised);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, savedBox(path));
+    EXPECT_EQ(platform.boxes[0].style, MsgStyle::Information);
+    EXPECT_EQ(platform.boxes[0].title, QStringLiteral("Tinctora"));
+    EXPECT_EQ(form->windowTitle(), path + QStringLiteral(" - ") + kBase);
+    // The pointer is back before the box appears.
+    EXPECT_EQ(platform.log, (QStringList{"busy", "idle", "box"}));
+    EXPECT_TRUE(platform.dialogs.empty());
+}
+
+// The menu items and the buttons run the same commands.
+TEST_F(SaveFlow, MenuItemAndButtonBothSave)
+{
+    start(kLoose);
+    auto* item = form->findChild<QAction*>(QStringLiteral("MENU_FILE_FILE(1)"));
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("cmdSAVE"));
+    ASSERT_TRUE(item && button);
+    item->trigger();
+    button->click();
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    EXPECT_EQ(platform.boxes[1].text, savedBox(form->documentPath()));
+
+    platform.saveAnswers = {QString()};
+    form->findChild<QPushButton*>(QStringLiteral("cmdSAVEAS"))->click();
+    platform.saveAnswers = {QString()};
+    form->findChild<QAction*>(QStringLiteral("MENU_FILE_FILE(2)"))->trigger();
+    ASSERT_EQ(platform.dialogs.size(), 2u);
+    EXPECT_EQ(platform.dialogs[0].title, kSaveAsTitle);
+    EXPECT_EQ(platform.dialogs[1].title, kSaveAsTitle);
+}
+
+struct SaveAsCase {
+    const char* name;
+    const char* subfolder;  // created in the program folder
+    QString typed;          // the name typed into the dialog
+    QString written;        // the file that must appear
+};
+
+void PrintTo(const SaveAsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveAsTable : public FormFlow, public ::testing::WithParamInterface<SaveAsCase> {};
+
+TEST_P(SaveAsTable, WritesThePathTheNameLeadsTo)
+{
+    const SaveAsCase& c = GetParam();
+    start(kLoose);
+    const QString original = form->documentPath();
+    const QString dir = makeFolder(QString::fromUtf8(c.subfolder));
+    platform.saveAnswers = {dir + c.typed};
+    form->MENU_FILE_FILE_Click(2);
+
+    ASSERT_EQ(platform.dialogs.size(), 1u);
+    const auto& dialog = platform.dialogs[0];
+    EXPECT_EQ(dialog.kind, test::ScriptedPlatform::Dialog::Save);
+    EXPECT_EQ(dialog.title, kSaveAsTitle);
+    EXPECT_EQ(dialog.filter, fileFilter());
+    EXPECT_EQ(dialog.folder, appDir());
+    EXPECT_EQ(dialog.text, QStringLiteral("color.ini"));
+
+    const QString written = dir + c.written;
+    EXPECT_EQ(readBytes(written), kNormalised);
+    EXPECT_EQ(form->documentPath(), written);
+    EXPECT_EQ(form->windowTitle(), written + QStringLiteral(" - ") + kBase);
+    ASSERT_EQ(platform.boxes.size(), 1u) << "no overwrite question for a new file";
+    EXPECT_EQ(platform.boxes[0].text, savedBox(written));
+    EXPECT_EQ(platform.boxes[0].style, MsgStyle::Information);
+    // The old file is left as it was read.
+    EXPECT_EQ(readBytes(original), cp932Lines(kLoose));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveAsTable,
+    ::testing::Values(SaveAsCase{"no_extension_gets_ini", "plain", "scheme", "scheme.ini"},
+                      // Any "." in the path counts, in a folder name too.
+                      SaveAsCase{"dot_in_folder_keeps_name", "my.colors", "scheme", "scheme"},
+                      SaveAsCase{"ini_name_is_created", "plain", "new.ini", "new.ini"},
+                      SaveAsCase{"other_extension_kept", "plain", "scheme.txt", "scheme.txt"},
+                      SaveAsCase{"names_outside_cp932", "dossier é", "schème🎨", "schème🎨.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFlow, ExistingFileNoReopensOnTheRefusedPathThenYesOverwrites)
+{
+    start(kLoose);
+    const QString dir = makeFolder(QStringLiteral("sub"));
+    const QString target = folder.write(QStringLiteral("sub/other.ini"), QByteArray("old bytes"));
+    // Typed without extension: the question and the reopened dialog use the .ini name.
+    platform.saveAnswers = {dir + QStringLiteral("other"), target};
+    platform.boxAnswers = {MsgResult::No, MsgResult::Yes};
+    form->MENU_FILE_FILE_Click(2);
+
+    ASSERT_EQ(platform.dialogs.size(), 2u);
+    EXPECT_EQ(platform.dialogs[1].folder, dir);
+    EXPECT_EQ(platform.dialogs[1].text, QStringLiteral("other.ini"));
+    EXPECT_EQ(platform.dialogs[1].title, kSaveAsTitle);
+    ASSERT_EQ(platform.boxes.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(platform.boxes[i].text, overwriteBox(target));
+        EXPECT_EQ(platform.boxes[i].style, MsgStyle::YesNoCancelExclamation);
+        EXPECT_EQ(platform.boxes[i].title, kOverwriteTitle);
+    }
+    EXPECT_EQ(platform.boxes[2].text, savedBox(target));
+    EXPECT_EQ(readBytes(target), kNormalised);
+    EXPECT_EQ(form->documentPath(), target);
+}
+
+// Cancel, and closing the box (which answers like Cancel), write nothing.
+class OverwriteRefused : public FormFlow, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OverwriteRefused, WritesNothingAndKeepsTheDocumentPath)
+{
+    start(kLoose);
+    const QString original = form->documentPath();
+    const QString caption = form->windowTitle();
+    const QString target = folder.write(QStringLiteral("other.ini"), QByteArray("old bytes"));
+    platform.saveAnswers = {target};
+    platform.boxAnswers = {GetParam()};
+    form->MENU_FILE_FILE_Click(2);
+    EXPECT_EQ(readBytes(target), QByteArray("old bytes"));
+    EXPECT_EQ(form->documentPath(), original);
+    EXPECT_EQ(form->windowTitle(), caption);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.dialogs.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OverwriteRefused, ::testing::Values(MsgResult::Cancel, MsgResult::Ok));
+
+TEST_F(SaveFlow, CancelledDialogChangesNothing)
+{
+    start(kLoose);
+    const QString original = form->documentPath();
+    platform.saveAnswers = {QString()};
+    form->MENU_FILE_FILE_Click(2);
+    EXPECT_EQ(form->documentPath(), original);
+    EXPECT_EQ(form->windowTitle(), original + QStringLiteral(" - ") + kBase);
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(readBytes(original), cp932Lines(kLoose));
+}
+
+void expectWriteWarning(const test::ScriptedPlatform& platform, const QString& path)
+{
+    ASSERT_FALSE(platform.boxes.empty());
+    const auto& box = platform.boxes.back();
+    EXPECT_EQ(box.style, MsgStyle::Exclamation);
+    const QString head = path + QStringLiteral("\r\n\r\nファイルに書き込めませんでした。\r\n理由: ");
+    EXPECT_TRUE(box.text.startsWith(head)) << box.text.toStdString();
+    EXPECT_GT(box.text.size(), head.size()) << "the system's reason is missing";
+    for (const auto& b : platform.boxes)
+        EXPECT_FALSE(b.text.startsWith(QStringLiteral("保存しました。")));
+}
+
+TEST_F(SaveFlow, UnwritableFileKeepsItsBytesAndIsNotReportedSaved)
+{
+    start(kLoose);
+    const QString path = form->documentPath();
+    ImmutableFile locked(path);
+    if (!locked.isSet())
+        GTEST_SKIP() << "chattr +i does not work here, and as root no file mode stops a write";
+    form->MENU_FILE_FILE_Click(1);
+    expectWriteWarning(platform, path);
+    EXPECT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(readBytes(path), cp932Lines(kLoose));
+    EXPECT_EQ(form->windowTitle(), path + QStringLiteral(" - ") + kBase);
+    EXPECT_FALSE(platform.busy);
+}
+
+TEST_F(SaveFlow, SaveAsOntoAnUnwritableFileGoesBackToTheOldPath)
+{
+    start(kLoose);
+    const QString original = form->documentPath();
+    const QString target = folder.write(QStringLiteral("locked.ini"), QByteArray("keep me"));
+    ImmutableFile locked(target);
+    if (!locked.isSet())
+        GTEST_SKIP() << "chattr +i does not work here, and as root no file mode stops a write";
+    platform.saveAnswers = {target};
+    platform.boxAnswers = {MsgResult::Yes};
+    form->MENU_FILE_FILE_Click(2);
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    expectWriteWarning(platform, target);
+    EXPECT_EQ(readBytes(target), QByteArray("keep me"));
+    EXPECT_EQ(form->documentPath(), original);
+    EXPECT_EQ(form->windowTitle(), original + QStringLiteral(" - ") + kBase);
+}
+
+// A folder in the way stops the write for every user, root included.
+TEST_F(SaveFlow, SaveAsOntoAFolderGoesBackToTheOldPath)
+{
+    start(kLoose);
+    const QString original = form->documentPath();
+    const QString target = makeFolder(QStringLiteral("taken.ini"));
+    platform.saveAnswers = {target.chopped(1)};
+    platform.boxAnswers = {MsgResult::Yes};
+    form->MENU_FILE_FILE_Click(2);
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    EXPECT_EQ(platform.boxes[0].text, overwriteBox(target.chopped(1)));
+    expectWriteWarning(platform, target.chopped(1));
+    EXPECT_EQ(form->documentPath(), original);
+    EXPECT_EQ(form->windowTitle(), original + QStringLiteral(" - ") + kBase);
+    EXPECT_FALSE(platform.busy);
+}
+
+}  // namespace
+}  // namespace tinctora
