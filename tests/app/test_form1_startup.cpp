@@ -211,6 +211,22 @@ TEST_F(Startup, ProgramFolderAtTheRootGetsNoSecondSeparator)
     EXPECT_EQ(platform.dialogs.at(0).folder, QDir::toNativeSeparators(root));
 }
 
+TEST_F(Startup, LoadsAHundredThousandItemLines)
+{
+    QString text = QString::fromStdU16String(std::u16string(kHeaderLine)) + u'\n';
+    for (int i = 0; i < 100000; ++i)
+        text += QStringLiteral("ITEM_%1 = 0xF%2\n").arg(i).arg(i % 4096, 3, 16, QChar(u'0'));
+    dir.writeLines(QStringLiteral("color.ini"), text);
+    QFile::copy(test::shippedFile(QStringLiteral("color.txt")), dir.file(QStringLiteral("color.txt")));
+    start();
+
+    EXPECT_TRUE(platform.boxes.empty());
+    const QStringList entries = window->itemEntries();
+    ASSERT_EQ(entries.size(), 100000);
+    EXPECT_EQ(entries.last(), QStringLiteral("(未定義)　ITEM_99999 = 0xF69f"));
+    EXPECT_TRUE(QFile::exists(appDir() + QStringLiteral("preview.html")));
+}
+
 class PreviewFolder : public Startup {
 protected:
     void SetUp() override
