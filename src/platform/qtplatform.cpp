@@ -113,18 +113,44 @@ QString QtPlatform::inputBox(QWidget* owner, const QString& prompt, const QStrin
 
 std::int32_t QtPlatform::chooseColor(QWidget* owner)
 {
+    // Qt writes the dialog's custom colours to the settings that every Qt program
+    // of the user shares whenever a colour dialog goes away. The constructor sends
+    // those settings to a private folder, but the Windows registry cannot be sent
+    // elsewhere: so what the shared settings held before the dialog is put back
+    // after it, on every platform.
+    const QString organisation = QStringLiteral("QtProject");
+    const QString key = QStringLiteral("Qt/customColors/%1");
+    QVariantList shared;
+    {
+        const QSettings settings(QSettings::UserScope, organisation);
+        for (int i = 0; i < QColorDialog::customCount(); ++i)
+            shared << settings.value(key.arg(i));
+    }
+
     for (int i = 0; i < QColorDialog::customCount(); ++i)
         QColorDialog::setCustomColor(i, QColor(Qt::black));
-    QColorDialog dialog(QColor(Qt::black), owner);
+    std::int32_t chosen = -1;
+    {
+        QColorDialog dialog(QColor(Qt::black), owner);
 #ifndef Q_OS_WIN
-    // Qt's own dialog everywhere but Windows, so the custom colours start black.
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
+        // Qt's own dialog everywhere but Windows, so the custom colours start black.
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
 #endif
-    dialog.setWindowTitle(QStringLiteral("色の設定"));
-    if (dialog.exec() != QDialog::Accepted)
-        return -1;
-    const QColor c = dialog.selectedColor().toRgb();
-    return static_cast<std::int32_t>((c.blue() << 16) | (c.green() << 8) | c.red());
+        dialog.setWindowTitle(QStringLiteral("色の設定"));
+        if (dialog.exec() == QDialog::Accepted) {
+            const QColor c = dialog.selectedColor().toRgb();
+            chosen = static_cast<std::int32_t>((c.blue() << 16) | (c.green() << 8) | c.red());
+        }
+    }
+
+    QSettings settings(QSettings::UserScope, organisation);
+    for (int i = 0; i < shared.size(); ++i) {
+        if (shared[i].isValid())
+            settings.setValue(key.arg(i), shared[i]);
+        else
+            settings.remove(key.arg(i));
+    }
+    return chosen;
 }
 
 QString qtNameFilters(const QString& filter, QString* first)
