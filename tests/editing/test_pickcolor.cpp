@@ -1,0 +1,121 @@
+// The colour dialog as the program shows it, on Qt's offscreen platform. Each
+// test answers the dialog from inside its own event loop.
+#include "editing/pickcolor.h"
+#include "platform/qtplatform.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QSettings>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tinctora {
+namespace {
+
+// Runs answer on the colour dialog once it is open. Should no dialog be shown
+// on time, every modal widget is rejected, so the test fails instead of waiting.
+void whenDialogOpens(std::function<void(QColorDialog&)> answer)
+{
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no colour dialog open";
+            while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                modal->reject();
+            return;
+        }
+        answer(*dialog);
+    });
+}
+
+QString customKey(int i)
+{
+    return QStringLiteral("Qt/customColors/%1").arg(i);
+}
+
+class PickColorTest : public ::testing::Test {
+protected:
+    // The platform sends Qt's shared settings to a private folder of its own, so
+    // nothing here touches the settings of the user who runs the tests.
+    QtPlatform platform{QStringLiteral("Tinctora")};
+    QWidget owner;
+
+    void SetUp() override { owner.show(); }
+};
+
+TEST_F(PickColorTest, StartsBlackOwnedByTheWindowAndReturnsTheColourAsColorref)
+{
+    bool seen = false;
+    whenDialogOpens([&](QColorDialog& dialog) {
+        seen = true;
+        EXPECT_EQ(dialog.currentColor(), QColor(Qt::black));
+        EXPECT_EQ(dialog.parentWidget(), &owner);
+        EXPECT_TRUE(dialog.isModal());
+        EXPECT_FALSE(dialog.testOption(QColorDialog::ShowAlphaChannel));
+        dialog.setCurrentColor(QColor(255, 128, 64));
+        dialog.accept();
+    });
+    EXPECT_EQ(PickColor(platform, &owner), 0x004080FF);
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(PickColorTest, CancelGivesMinusOne)
+{
+    whenDialogOpens([](QColorDialog& dialog) {
+        dialog.setCurrentColor(QColor(255, 0, 0));
+        dialog.reject();
+    });
+    EXPECT_EQ(PickColor(platform, &owner), -1);
+}
+
+TEST_F(PickColorTest, CustomColoursStartBlackAgainOnEveryCall)
+{
+    whenDialogOpens([](QColorDialog& dialog) {
+        // What the user's "add to custom colours" does.
+        QColorDialog::setCustomColor(0, QColor(255, 0, 0));
+        QColorDialog::setCustomColor(15, QColor(0, 0, 255));
+        dialog.accept();
+    });
+    EXPECT_EQ(PickColor(platform, &owner), 0);
+
+    int blacks = -1;
+    whenDialogOpens([&](QColorDialog& dialog) {
+        blacks = 0;
+        for (int i = 0; i < QColorDialog::customCount(); ++i)
+            blacks += QColorDialog::customColor(i) == QColor(Qt::black) ? 1 : 0;
+        EXPECT_EQ(dialog.currentColor(), QColor(Qt::black));
+        dialog.reject();
+    });
+    EXPECT_EQ(PickColor(platform, &owner), -1);
+    EXPECT_EQ(blacks, 16);
+}
+
+TEST_F(PickColorTest, SharedCustomColoursOfOtherProgramsStayAsTheyWere)
+{
+    // Another Qt program's custom colours: two set, the others never stored.
+    {
+        QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
+        shared.clear();
+        shared.setValue(customKey(2), 0xFF123456u);
+        shared.setValue(customKey(7), 0xFFABCDEFu);
+    }
+    whenDialogOpens([](QColorDialog& dialog) {
+        QColorDialog::setCustomColor(2, QColor(255, 0, 0));
+        QColorDialog::setCustomColor(3, QColor(0, 255, 0));
+        dialog.accept();
+    });
+    PickColor(platform, &owner);
+
+    const QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_EQ(shared.value(customKey(2)).toUInt(), 0xFF123456u);
+    EXPECT_EQ(shared.value(customKey(7)).toUInt(), 0xFFABCDEFu);
+    for (const int i : {0, 1, 3, 4, 15})
+        EXPECT_FALSE(shared.contains(customKey(i))) << "slot " << i;
+}
+
+}  // namespace
+}  // namespace tinctora
