@@ -4,12 +4,19 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     const QString title = QString::fromStdU16String(std::u16string(tinctora::app::kApplicationTitle));
     QApplication::setApplicationName(title);
+    // The whole interface is Japanese, whatever the system's language: Qt's own
+    // dialogs (colour, file, input) too, where the translation is installed.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
     // The program takes no arguments; whatever it is given is ignored.
     tinctora::QtPlatform platform(title);
     // The real folder of the executable, links resolved: the shipped files lie there.
