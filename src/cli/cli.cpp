@@ -1,0 +1,437 @@
+#include "cli/cli.h"
+
+#include "app/appinfo.h"
+#include "document/colorini.h"
+#include "filecmds/conversion.h"
+#include "platform/cp932.h"
+#include "platform/textfile.h"
+#include "preview/previewpage.h"
+
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace tinctora::cli {
+
+namespace {
+
+QString qs(std::u16string_view text)
+{
+    return QString::fromStdU16String(std::u16string(text));
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString synopsis()
+{
+    return QStringLiteral(
+        "使い方:\n"
+        "  tinctora-cli check FILE...\n"
+        "  tinctora-cli convert [--force] SOURCE DEST\n"
+        "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
+        "  tinctora-cli preview FILE [--output PAGE]\n"
+        "  tinctora-cli normalize FILE [--output OUT]\n"
+        "  tinctora-cli --help\n"
+        "  tinctora-cli --version");
+}
+
+QString helpText()
+{
+    return synopsis() + QStringLiteral(
+                            "\n\n"
+                            "コマンド:\n"
+                            "  check      color.iniをウィンドウと同じ規則で読み込み、ファイルごとに\n"
+                            "             「OK」か、ウィンドウが表示するのと同じ警告を表示します。\n"
+                            "  convert    ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換してDESTに保存します。\n"
+                            "             変換前のファイルは書き換えません。既にあるDESTは--forceを\n"
+                            "             指定したときだけ上書きします。\n"
+                            "             --to-dir DIRを指定すると、各SOURCEを同じファイル名でDIRに\n"
+                            "             変換します。SOURCEにフォルダーを指定すると、その中の.iniファイルを\n"
+                            "             すべて変換します。\n"
+                            "  preview    ウィンドウが書き出すのと同じプレビューページ(Shift_JIS)を\n"
+                            "             PAGEに、--outputがなければ標準出力に書き出します。\n"
+                            "  normalize  ウィンドウで開いて保存したときと同じ内容をOUTに、--outputが\n"
+                            "             なければFILE自身に書き込みます。\n"
+                            "\n"
+                            "終了コード: 0 成功、1 受け付けられないファイルまたは書き込みの失敗、2 使い方の誤り");
+}
+
+// Box texts join their lines with CR LF; a terminal wants "\n".
+void say(QIODevice& device, QString text)
+{
+    text.replace(kCrLf, QStringLiteral("\n"));
+    text += u'\n';
+    device.write(text.toUtf8());
+}
+
+struct CommandLine {
+    QString command;
+    QStringList operands;
+    bool force = false;
+    std::optional<QString> toDir;
+    std::optional<QString> output;
+    bool help = false;
+    bool version = false;
+    QString error;  // the first thing wrong with the line, if anything
+};
+
+CommandLine parse(const QStringList& arguments)
+{
+    CommandLine line;
+    auto fail = [&line](const QString& message) {
+        if (line.error.isEmpty())
+            line.error = message;
+    };
+    auto takeValue = [&](qsizetype& i, const QString& name, std::optional<QString>& slot) {
+        const QString& argument = arguments[i];
+        QString value;
+        if (argument.size() > name.size()) {
+            value = argument.mid(name.size() + 1);  // --name=value
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        }
+        if (value.isEmpty())
+            fail(QStringLiteral("オプション %1 には値を指定してください。").arg(name));
+        else if (slot)
+            fail(QStringLiteral("オプション %1 が2回以上指定されています。").arg(name));
+        else
+            slot = value;
+    };
+
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
+            if (line.command.isEmpty())
+                line.command = argument;
+            else
+                line.operands << argument;
+        } else if (argument == u"--") {
+            optionsEnded = true;
+        } else if (argument == u"--help" || argument == u"-h") {
+            line.help = true;
+        } else if (argument == u"--version") {
+            line.version = true;
+        } else if (argument == u"--force") {
+            line.force = true;
+        } else if (argument == u"--to-dir" || argument.startsWith(u"--to-dir=")) {
+            takeValue(i, QStringLiteral("--to-dir"), line.toDir);
+        } else if (argument == u"--output" || argument.startsWith(u"--output=")) {
+            takeValue(i, QStringLiteral("--output"), line.output);
+        } else {
+            fail(QStringLiteral("不明なオプションです: %1").arg(argument));
+        }
+    }
+    if (!line.error.isEmpty() || line.help || line.version)
+        return line;
+
+    const QString& command = line.command;
+    auto refuseOption = [&](bool given, const QString& name) {
+        if (given)
+            fail(QStringLiteral("オプション %1 は %2 では使えません。").arg(name, command));
+    };
+    auto expectOperands = [&](qsizetype least, qsizetype most) {
+        if (line.operands.size() < least)
+            fail(QStringLiteral("引数が足りません。"));
+        else if (most >= 0 && line.operands.size() > most)
+            fail(QStringLiteral("引数が多すぎます: %1").arg(line.operands[most]));
+    };
+    if (command.isEmpty()) {
+        fail(QStringLiteral("コマンドを指定してください。"));
+    } else if (command == u"check") {
+        refuseOption(line.force, QStringLiteral("--force"));
+        refuseOption(line.toDir.has_value(), QStringLiteral("--to-dir"));
+        refuseOption(line.output.has_value(), QStringLiteral("--output"));
+        expectOperands(1, -1);
+    } else if (command == u"convert") {
+        refuseOption(line.output.has_value(), QStringLiteral("--output"));
+        if (line.toDir)
+            expectOperands(1, -1);
+        else
+            expectOperands(2, 2);
+    } else if (command == u"preview" || command == u"normalize") {
+        refuseOption(line.force, QStringLiteral("--force"));
+        refuseOption(line.toDir.has_value(), QStringLiteral("--to-dir"));
+        expectOperands(1, 1);
+    } else {
+        fail(QStringLiteral("不明なコマンドです: %1").arg(command));
+    }
+    return line;
+}
+
+// Paths as the window holds them: absolute, in the system's separators, so
+// that messages name files exactly as its boxes do.
+QString fullPath(const QString& argument)
+{
+    return displayPath(QFileInfo(argument).absoluteFilePath());
+}
+
+// A dangling link counts: a write would follow it and create its target.
+bool occupied(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Two names of one file: equal apart from letter case, as the window compares
+// a conversion's paths, or one file on disk under two names (a link, which
+// the atomic writer would follow into the file it names).
+bool sameFile(const QString& a, const QString& b)
+{
+    if (sameConversionPath(a.toStdU16String(), b.toStdU16String()))
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
+                                       std::filesystem::path(b.toStdU16String()), error) &&
+           !error;
+}
+
+// The window's boxes name the file and the rule; on a terminal the line that
+// broke the rule is worth knowing too.
+QString lineNote(int line)
+{
+    return QStringLiteral("\r\n問題のある行: %1行目").arg(line);
+}
+
+struct Document {
+    std::u16string text;
+    QString warning;  // empty when the file was accepted
+};
+
+// A scheme read as the window opens one: bytes that a save would change are
+// refused, then the format's reader checks and normalises every line.
+Document readDocument(const QString& path)
+{
+    const TextFileRead read = readTextLines(path, Cp932Check::RoundTrip);
+    if (read.error)
+        return {{}, fileErrorMessage(*read.error)};
+    ColorIniRead document = readColorIni(read.lines);
+    if (document.error != ColorIniRead::Error::None)
+        return {{}, qs(colorIniWarning(path.toStdU16String(), document.error)) + lineNote(document.line)};
+    return {std::move(document.text), {}};
+}
+
+int check(const CommandLine& line, QIODevice& out)
+{
+    int result = kExitSuccess;
+    for (const QString& operand : line.operands) {
+        const QString path = fullPath(operand);
+        const Document document = readDocument(path);
+        if (document.warning.isEmpty()) {
+            say(out, path + QStringLiteral(": OK"));
+        } else {
+            say(out, document.warning);
+            result = kExitRefused;
+        }
+    }
+    return result;
+}
+
+class Conversion {
+public:
+    Conversion(bool force, QIODevice& out, QIODevice& err) : m_force(force), m_out(out), m_err(err) {}
+
+    // One old file to one new file; false when it was refused or not written.
+    bool convert(const QString& source, const QString& destination)
+    {
+        if (sameFile(source, destination))
+            return refuse(source + kCrLf + kCrLf + QStringLiteral("変換前と変換後のパスを同じにすることはできません。"));
+        if (!QFileInfo::exists(source))
+            return refuse(source + kCrLf + kCrLf + QStringLiteral("変換前のcolor.iniが存在しません。"));
+        // Two sources of one name in a batch land on one destination: the
+        // second would silently replace the first one's result.
+        const auto writtenBefore = [&](const QString& done) { return sameFile(done, destination); };
+        if (std::any_of(m_written.cbegin(), m_written.cend(), writtenBefore))
+            return refuse(destination + kCrLf + kCrLf +
+                          QStringLiteral("同じ名前のファイルをこの実行で既に変換したため、上書きしません。"));
+        if (!m_force && occupied(destination))
+            return refuse(destination + kCrLf + kCrLf + QStringLiteral("は既に存在します。") + kCrLf +
+                          QStringLiteral("上書きするには --force を指定してください。"));
+
+        // The source is only read: a character with two byte forms is carried
+        // over and written in its preferred form, as the window converts it.
+        const TextFileRead read = readTextLines(source);
+        if (read.error)
+            return refuse(fileErrorMessage(*read.error));
+        const Ver071Conversion converted = convertVer071(read.lines);
+        if (converted.error != Ver071Conversion::Error::None)
+            return refuse(qs(ver071FailureMessage(source.toStdU16String(), converted.error)) +
+                          lineNote(converted.line));
+        if (const auto error = writeTextFile(destination, converted.text))
+            return refuse(fileErrorMessage(*error));
+        m_written << destination;
+
+        const QString where = QStringLiteral("変換後のcolor.ini(ver.0.8.0書式)：") + kCrLf + destination;
+        // The window opens the new file as its document; a file it would refuse
+        // is a failed conversion even though it was written.
+        const Document reread = readDocument(destination);
+        if (!reread.warning.isEmpty()) {
+            say(m_err, reread.warning);
+            return refuse(QStringLiteral("変換に成功しましたが、変換後のcolor.ini読み込みに失敗しました。") + kCrLf + kCrLf +
+                          where);
+        }
+        say(m_out, QStringLiteral("変換に成功しました。") + kCrLf + kCrLf + where);
+        return true;
+    }
+
+private:
+    bool refuse(const QString& text)
+    {
+        say(m_err, text);
+        return false;
+    }
+
+    bool m_force;
+    QIODevice& m_out;
+    QIODevice& m_err;
+    QStringList m_written;
+};
+
+// The files a batch operand stands for: a file itself, or the .ini files of a
+// folder (any letter case, not its subfolders), in name order.
+QStringList batchSources(const QString& path)
+{
+    if (!QFileInfo(path).isDir())
+        return {path};
+    QStringList sources;
+    const QDir folder(path);
+    const QStringList names = folder.entryList({QStringLiteral("*.ini")}, QDir::Files,
+                                               QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names)
+        sources << displayPath(folder.filePath(name));
+    return sources;
+}
+
+int convert(const CommandLine& line, QIODevice& out, QIODevice& err)
+{
+    Conversion conversion(line.force, out, err);
+    if (!line.toDir) {
+        return conversion.convert(fullPath(line.operands[0]), fullPath(line.operands[1])) ? kExitSuccess
+                                                                                          : kExitRefused;
+    }
+
+    const QString folder = fullPath(*line.toDir);
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.exists() && !folderInfo.isDir()) {
+        say(err, folder + kCrLf + kCrLf + QStringLiteral("フォルダーではありません。"));
+        return kExitRefused;
+    }
+    if (!folderInfo.exists() && !QDir().mkpath(folder)) {
+        say(err, folder + kCrLf + kCrLf + QStringLiteral("フォルダーを作成できませんでした。"));
+        return kExitRefused;
+    }
+    int result = kExitSuccess;
+    for (const QString& operand : line.operands) {
+        const QString path = fullPath(operand);
+        const QStringList sources = batchSources(path);
+        if (sources.isEmpty()) {
+            say(err, path + kCrLf + kCrLf + QStringLiteral("変換する.iniファイルがありません。"));
+            result = kExitRefused;
+        }
+        // One refused file does not stop the others.
+        for (const QString& source : sources) {
+            const QString destination = displayPath(QDir(folder).filePath(QFileInfo(source).fileName()));
+            if (!conversion.convert(source, destination))
+                result = kExitRefused;
+        }
+    }
+    return result;
+}
+
+int preview(const CommandLine& line, QIODevice& out, QIODevice& err)
+{
+    const QString path = fullPath(line.operands[0]);
+    const Document document = readDocument(path);
+    if (!document.warning.isEmpty()) {
+        say(err, document.warning);
+        return kExitRefused;
+    }
+    const std::u16string page = previewPageText(document.text, app::baseCaption(), app::kSampleWebAddress);
+
+    if (line.output) {
+        const QString pagePath = fullPath(*line.output);
+        // A slip of the keyboard must not put a page where the scheme was.
+        if (sameFile(path, pagePath)) {
+            say(err, pagePath + kCrLf + kCrLf +
+                         QStringLiteral("読み込んだcolor.iniにプレビューページを上書きすることはできません。"));
+            return kExitRefused;
+        }
+        if (const auto error = writeTextFile(pagePath, page)) {
+            say(err, fileErrorMessage(*error));
+            return kExitRefused;
+        }
+        return kExitSuccess;
+    }
+
+    // The page holds the fixed text and characters read from a CP932 file, so
+    // it always encodes; a failed write of standard output is caught by runCli.
+    const std::optional<std::string> bytes = cp932::encode(page);
+    if (!bytes) {
+        say(err, QStringLiteral("プレビューページをShift_JIS(CP932)で書き出せませんでした。"));
+        return kExitRefused;
+    }
+    out.write(bytes->data(), static_cast<qint64>(bytes->size()));
+    return kExitSuccess;
+}
+
+int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
+{
+    const QString path = fullPath(line.operands[0]);
+    const Document document = readDocument(path);
+    if (!document.warning.isEmpty()) {
+        say(err, document.warning);
+        return kExitRefused;
+    }
+    const QString target = line.output ? fullPath(*line.output) : path;
+    if (const auto error = writeTextFile(target, document.text)) {
+        say(err, fileErrorMessage(*error));
+        return kExitRefused;
+    }
+    say(out, QStringLiteral("保存しました。") + kCrLf + kCrLf + target);
+    return kExitSuccess;
+}
+
+}  // namespace
+
+int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
+{
+    const CommandLine line = parse(arguments);
+    if (line.help) {
+        say(out, helpText());
+        return kExitSuccess;
+    }
+    if (line.version) {
+        say(out, qs(app::baseCaption()));
+        return kExitSuccess;
+    }
+    if (!line.error.isEmpty()) {
+        say(err, QStringLiteral("tinctora-cli: ") + line.error + u'\n' + synopsis());
+        return kExitUsage;
+    }
+    int result = kExitSuccess;
+    if (line.command == u"check")
+        result = check(line, out);
+    else if (line.command == u"convert")
+        result = convert(line, out, err);
+    else if (line.command == u"preview")
+        result = preview(line, out, err);
+    else
+        result = normalize(line, out, err);
+
+    // A report or a page cut short by a full disk or a closed pipe is no success.
+    auto* file = qobject_cast<QFileDevice*>(&out);
+    const bool flushed = !file || (file->flush() && file->error() == QFileDevice::NoError);
+    if (!flushed && result == kExitSuccess) {
+        say(err, QStringLiteral("標準出力に書き出せませんでした。") + kCrLf + QStringLiteral("理由: ") + out.errorString());
+        result = kExitRefused;
+    }
+    return result;
+}
+
+}  // namespace tinctora::cli

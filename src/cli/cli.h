@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+class QIODevice;
+
+// tinctora-cli: the window's reader, converter, preview writer and save, one
+// command at a time, for scripts and for collections of schemes.
+namespace tinctora::cli {
+
+enum ExitCode {
+    kExitSuccess = 0,
+    kExitRefused = 1,  // a file was refused or a write failed
+    kExitUsage = 2,    // unknown command or option, missing or surplus argument
+};
+
+// Runs one command line, given without the program name. Messages go to out
+// and err as UTF-8 with "\n" line ends; the preview page without --output goes
+// to out as the raw CP932 bytes of the file the window writes.
+int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err);
+
+}  // namespace tinctora::cli
