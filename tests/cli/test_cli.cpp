@@ -1,0 +1,820 @@
+// tinctora-cli, run as a separate process on files in a temporary folder.
+#include "app/form1.h"
+#include "support/scriptedplatform.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tinctora {
+namespace {
+
+using test::cp932Lines;
+using test::fromCp932;
+using test::ProgramFolder;
+using test::readBytes;
+using test::writeBytes;
+
+// ---------------------------------------------------------------------------
+// Running the program
+
+struct ProcessRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ProcessRun runProgram(const QString& workDir, const QStringList& arguments, const QString& stdoutFile = {})
+{
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
+    process.start(QStringLiteral(TINCTORA_CLI_PATH), arguments);
+    ProcessRun run;
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "tinctora-cli did not finish normally: " << process.errorString().toStdString();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// The folder as the program sees it from inside (its working folder, links resolved).
+QString realPath(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath());
+}
+
+QString inDir(QString text, const QString& dir)
+{
+    return text.replace(QStringLiteral("{dir}"), dir);
+}
+
+QStringList inDir(QStringList list, const QString& dir)
+{
+    for (QString& item : list)
+        item = inDir(item, dir);
+    return list;
+}
+
+// Both as text, for a readable diff, and as bytes, for exactness.
+void expectSameBytes(const QByteArray& actual, const QByteArray& expected, const QString& what)
+{
+    EXPECT_EQ(fromCp932(actual).toStdString(), fromCp932(expected).toStdString()) << what.toStdString();
+    EXPECT_TRUE(actual == expected) << what.toStdString() << ": the bytes differ";
+}
+
+// ---------------------------------------------------------------------------
+// Files before and after a run
+
+struct Entry {
+    enum Kind { Text, Bytes, Folder, Link, HardLink, Absent } kind;
+    QString name;     // relative to the work folder
+    QString text;     // Text: UTF-8 with "\n" for CR LF; Link, HardLink: the link's target
+    QByteArray bytes; // Bytes
+};
+
+Entry text(const QString& name, const QString& content)
+{
+    return {Entry::Text, name, content, {}};
+}
+Entry bytes(const QString& name, const QByteArray& content)
+{
+    return {Entry::Bytes, name, {}, content};
+}
+Entry folder(const QString& name)
+{
+    return {Entry::Folder, name, {}, {}};
+}
+Entry link(const QString& name, const QString& target)
+{
+    return {Entry::Link, name, target, {}};
+}
+Entry hardLink(const QString& name, const QString& target)
+{
+    return {Entry::HardLink, name, target, {}};
+}
+Entry absent(const QString& name)
+{
+    return {Entry::Absent, name, {}, {}};
+}
+
+void create(const QString& root, const Entry& entry)
+{
+    const QString path = root + QLatin1Char('/') + entry.name;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    switch (entry.kind) {
+    case Entry::Text:
+        writeBytes(path, cp932Lines(entry.text));
+        break;
+    case Entry::Bytes:
+        writeBytes(path, entry.bytes);
+        break;
+    case Entry::Folder:
+        ASSERT_TRUE(QDir().mkpath(path));
+        break;
+    case Entry::Link:
+        ASSERT_TRUE(QFile::link(entry.text, path));
+        break;
+    case Entry::HardLink:
+#ifdef __linux__
+        ASSERT_EQ(::link(QFile::encodeName(root + QLatin1Char('/') + entry.text).constData(),
+                         QFile::encodeName(path).constData()),
+                  0)
+            << std::strerror(errno);
+#else
+        GTEST_SKIP() << "hard links are made with link(2) here";
+#endif
+        break;
+    case Entry::Absent:
+        break;
+    }
+}
+
+void expectEntry(const QString& root, const Entry& entry)
+{
+    const QString path = root + QLatin1Char('/') + entry.name;
+    const QFileInfo info(path);
+    switch (entry.kind) {
+    case Entry::Text:
+        expectSameBytes(readBytes(path), cp932Lines(entry.text), entry.name);
+        break;
+    case Entry::Bytes:
+        expectSameBytes(readBytes(path), entry.bytes, entry.name);
+        break;
+    case Entry::Folder:
+        EXPECT_TRUE(info.isDir()) << entry.name.toStdString();
+        break;
+    case Entry::Link:
+        EXPECT_TRUE(info.isSymLink()) << entry.name.toStdString();
+        break;
+    case Entry::HardLink:
+        EXPECT_TRUE(info.isFile()) << entry.name.toStdString();
+        break;
+    case Entry::Absent:
+        EXPECT_FALSE(info.exists() || info.isSymLink()) << entry.name.toStdString() << " should not exist";
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Texts the program prints; "{dir}" stands for the work folder.
+
+const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+const QString kExample = QStringLiteral("// 例：青=0xFF00, 赤=0xF00F\n");
+
+const QString kSynopsis = QStringLiteral(
+    "使い方:\n"
+    "  tinctora-cli check FILE...\n"
+    "  tinctora-cli convert [--force] SOURCE DEST\n"
+    "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
+    "  tinctora-cli preview FILE [--output PAGE]\n"
+    "  tinctora-cli normalize FILE [--output OUT]\n"
+    "  tinctora-cli --help\n"
+    "  tinctora-cli --version\n");
+
+QString usageError(const QString& message)
+{
+    return QStringLiteral("tinctora-cli: ") + message + u'\n' + kSynopsis;
+}
+
+QString lineNote(int line)
+{
+    return QStringLiteral("問題のある行: %1行目\n").arg(line);
+}
+
+QString headerWarning(const QString& file)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\ncolor.iniの書式がver.0.8.0の書式に対応していない可能性があります。\n"
+                          "「color.ini書式変換モード」で開き、ver.0.8.0の書式に変換する必要があります。\n") +
+           lineNote(1);
+}
+
+QString formatWarning(const QString& file, int line)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\ncolor.iniの読み込み中に書式エラーを検出しました。\n"
+                          "color.iniの\"//\"で始まる行以外で\" = 0x\"が見つかりませんでした。\n"
+                          "ver.0.8.0以降のSorrelブラウザのZIPに含まれるcolor.iniでやり直してください。\n") +
+           lineNote(line);
+}
+
+QString encodingWarning(const QString& file, int line, const QString& reason)
+{
+    return QStringLiteral("{dir}/%1\n\n%2行目: ").arg(file).arg(line) + reason +
+           QStringLiteral("\n内容を変えずに保存できないため、読み込みを中止しました。\n");
+}
+
+const QString kNotCp932 = QStringLiteral("Shift_JIS(CP932)の文字として読めないバイトがあります。");
+const QString kNotRoundTrip = QStringLiteral("保存すると別のバイト列に変わってしまう文字があります。");
+
+QString missingFile(const QString& file)
+{
+    return QStringLiteral("{dir}/") + file + QStringLiteral("\n\nファイルが見つかりません。\n");
+}
+
+const QString kOldTail = QStringLiteral(
+    "ver0.7.1以前のSorrelブラウザのZIPに含まれるcolor.iniでやり直してください。\n"
+    "または指定されたcolor.iniの書式は既にver.0.8.0以降に対応している可能性があります。\n");
+
+QString readingFailure(const QString& file, int line)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\ncolor.iniの読み込み中に書式エラーを検出しました。\n"
+                          "color.iniの\"//\"で始まる行以外で\" = 0xFF\"が見つかりませんでした。\n") +
+           kOldTail + lineNote(line);
+}
+
+QString conversionFailure(const QString& file, int line)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\n書式の変換に失敗しました。\n\"0xFFBBGGRR\"の形式になっていない可能性があります。\n") +
+           kOldTail + lineNote(line);
+}
+
+QString converted(const QString& file)
+{
+    return QStringLiteral("変換に成功しました。\n\n変換後のcolor.ini(ver.0.8.0書式)：\n{dir}/") + file + u'\n';
+}
+
+QString samePath(const QString& file)
+{
+    return QStringLiteral("{dir}/") + file + QStringLiteral("\n\n変換前と変換後のパスを同じにすることはできません。\n");
+}
+
+QString exists(const QString& file)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\nは既に存在します。\n上書きするには --force を指定してください。\n");
+}
+
+QString saved(const QString& file)
+{
+    return QStringLiteral("保存しました。\n\n{dir}/") + file + u'\n';
+}
+
+// An old scheme and what the conversion makes of it.
+const QString kOld = QStringLiteral(
+    "// old header line\n"
+    "// second old header line\n"
+    "// レス本文\n"
+    "RES_BG=0xFF203040\n"
+    "  RES_TEXT = 0xFFFFFFFF\n"
+    "MENU_BG =0xFF000000\n");
+const QString kNew = kHeader + kExample +
+                     QStringLiteral(
+                         "// レス本文\n"
+                         "RES_BG = 0xF234\n"
+                         "RES_TEXT = 0xFFFF\n"
+                         "MENU_BG = 0xF000\n");
+const QString kOldB = QStringLiteral("// b\n// b\nRES_BG=0xFF0000FF\nRES_TEXT=0xFFffa0c0\n");
+const QString kNewB = kHeader + kExample + QStringLiteral("RES_BG = 0xF00F\nRES_TEXT = 0xFfac\n");
+// An empty fourth line.
+const QString kOldEmptyLine = QStringLiteral("// old\n// old\nRES_BG=0xFF203040\n\nMENU_BG=0xFF000000\n");
+
+// U+7E8A in the second of its two byte forms (its first is FA 5C).
+const QByteArray kOldSecondForm("// o\r\n// o\r\n// \xED\x40\r\n");
+
+const QString kGood = kHeader + QStringLiteral("RES_BG = 0xF00F\n");
+
+// ---------------------------------------------------------------------------
+// One run: the files before, the command line, what it prints, the files after.
+
+struct CliCase {
+    std::string name;
+    std::vector<Entry> given;
+    QStringList arguments;
+    int exitCode;
+    QString out;
+    QString err;
+    std::vector<Entry> expected;
+};
+
+std::string caseName(const ::testing::TestParamInfo<CliCase>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const CliCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Cli : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(Cli, PrintsAndWritesExactly)
+{
+    const CliCase& c = GetParam();
+    ProgramFolder work;
+    for (const Entry& entry : c.given)
+        create(work.path(), entry);
+    const QString dir = realPath(work.path());
+
+    const ProcessRun run = runProgram(work.path(), inDir(c.arguments, dir));
+
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), inDir(c.out, dir).toStdString());
+    EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), inDir(c.err, dir).toStdString());
+    for (const Entry& entry : c.expected)
+        expectEntry(work.path(), entry);
+}
+
+const std::vector<CliCase> kCheckCases = {
+    {"AcceptsAScheme", {text("color.ini", kGood)}, {"check", "color.ini"}, 0, "{dir}/color.ini: OK\n", "", {}},
+    {"AcceptsAnEmptyFile", {bytes("color.ini", {})}, {"check", "color.ini"}, 0, "{dir}/color.ini: OK\n", "", {}},
+    {"AcceptsAnAbsolutePath", {text("color.ini", kGood)}, {"check", "{dir}/color.ini"}, 0,
+     "{dir}/color.ini: OK\n", "", {}},
+    {"RefusesAFirstLineThatIsNoHeader", {text("a.ini", "RES_BG = 0xF00F\n")}, {"check", "a.ini"}, 1,
+     headerWarning("a.ini"), "", {}},
+    {"RefusesAHeaderWithATrailingSpace", {text("a.ini", kHeader.chopped(1) + " \nRES_BG = 0xF00F\n")},
+     {"check", "a.ini"}, 1, headerWarning("a.ini"), "", {}},
+    {"RefusesACapitalX", {text("a.ini", kGood + "RES_TEXT = 0XFFFF\n")}, {"check", "a.ini"}, 1,
+     formatWarning("a.ini", 3), "", {}},
+    {"RefusesABlankLineAtTheEnd", {text("a.ini", kGood + "\n")}, {"check", "a.ini"}, 1,
+     formatWarning("a.ini", 3), "", {}},
+    // Only ASCII spaces are dropped: a tab between "=" and "0x" breaks " = 0x".
+    {"RefusesATabBeforeTheValue", {text("a.ini", kHeader + "RES_BG =\t0xF00F\n")}, {"check", "a.ini"}, 1,
+     formatWarning("a.ini", 2), "", {}},
+    {"RefusesBytesThatAreNotCp932", {bytes("a.ini", "RES_BG = 0xF00F\r\n// \x80\r\n")}, {"check", "a.ini"}, 1,
+     encodingWarning("a.ini", 2, kNotCp932), "", {}},
+    // The second form of an NEC/IBM character: a save would write other bytes.
+    {"RefusesBytesASaveWouldChange", {bytes("a.ini", "RES_BG = 0xF00F\r\n// \xED\x40\r\n")}, {"check", "a.ini"}, 1,
+     encodingWarning("a.ini", 2, kNotRoundTrip), "", {}},
+    {"RefusesAMissingFile", {}, {"check", "none.ini"}, 1, missingFile("none.ini"), "", {}},
+    {"RefusesAFolder", {folder("a.ini")}, {"check", "a.ini"}, 1,
+     "{dir}/a.ini\n\nファイルを読み込めませんでした。\n理由: ファイルではなくフォルダーです。\n", "", {}},
+    {"ReportsEveryFileInOrder",
+     {text("a.ini", kGood), text("b.ini", "RES_BG = 0xF00F\n"), text("c.ini", kGood)},
+     {"check", "a.ini", "b.ini", "c.ini"}, 1,
+     "{dir}/a.ini: OK\n" + headerWarning("b.ini") + "{dir}/c.ini: OK\n", "", {}},
+    {"NeverWritesTheFile", {text("a.ini", kHeader + "RES_BG=0xF00F\n")}, {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n",
+     "", {text("a.ini", kHeader + "RES_BG=0xF00F\n")}},
+};
+INSTANTIATE_TEST_SUITE_P(Check, Cli, ::testing::ValuesIn(kCheckCases), caseName);
+
+const std::vector<CliCase> kConvertCases = {
+    {"ConvertsAndLeavesTheSourceAlone", {text("old.ini", kOld)}, {"convert", "old.ini", "new.ini"}, 0,
+     converted("new.ini"), "", {text("new.ini", kNew), text("old.ini", kOld)}},
+    {"KeepsTheCaseOfOldDigits", {text("old.ini", kOldB)}, {"convert", "old.ini", "{dir}/new.ini"}, 0,
+     converted("new.ini"), "", {text("new.ini", kNewB)}},
+    {"ConvertsAOneLineSourceToAHeader", {text("old.ini", "// just one\n")}, {"convert", "old.ini", "new.ini"}, 0,
+     converted("new.ini"), "", {text("new.ini", kHeader)}},
+    {"RefusesAnEmptyLine", {text("old.ini", kOldEmptyLine)}, {"convert", "old.ini", "new.ini"}, 1, "",
+     readingFailure("old.ini", 4), {absent("new.ini"), text("old.ini", kOldEmptyLine)}},
+    // The alpha of an old value is upper case "FF"; lower case fails the first pass.
+    {"RefusesALowerCaseAlpha", {text("old.ini", "// o\n// o\nRES_BG=0xff203040\n")},
+     {"convert", "old.ini", "new.ini"}, 1, "", readingFailure("old.ini", 3), {absent("new.ini")}},
+    {"RefusesAValueOfNineDigits", {text("old.ini", "// o\n// o\nRES_BG=0xFF2030405\n")},
+     {"convert", "old.ini", "new.ini"}, 1, "", conversionFailure("old.ini", 3), {absent("new.ini")}},
+    {"RefusesTheSamePathInAnotherLetterCase", {text("old.ini", kOld)}, {"convert", "old.ini", "OLD.INI"}, 1, "",
+     samePath("old.ini"), {absent("OLD.INI"), text("old.ini", kOld)}},
+    {"RefusesTheSourceAsDestinationEvenWithForce", {text("old.ini", kOld)},
+     {"convert", "--force", "old.ini", "./old.ini"}, 1, "", samePath("old.ini"), {text("old.ini", kOld)}},
+    // The writer follows links: a link to the source would have the source replaced.
+    {"RefusesALinkToTheSource", {text("old.ini", kOld), link("link.ini", "old.ini")},
+     {"convert", "--force", "old.ini", "link.ini"}, 1, "", samePath("old.ini"), {text("old.ini", kOld)}},
+    {"RefusesAHardLinkToTheSource", {text("old.ini", kOld), hardLink("same.ini", "old.ini")},
+     {"convert", "--force", "old.ini", "same.ini"}, 1, "", samePath("old.ini"), {text("old.ini", kOld)}},
+    {"RefusesAMissingSource", {}, {"convert", "gone.ini", "new.ini"}, 1, "",
+     "{dir}/gone.ini\n\n変換前のcolor.iniが存在しません。\n", {absent("new.ini")}},
+    {"KeepsAnExistingDestinationWithoutForce", {text("old.ini", kOld), text("new.ini", "keep\n")},
+     {"convert", "old.ini", "new.ini"}, 1, "", exists("new.ini"), {text("new.ini", "keep\n")}},
+    {"ReplacesAnExistingDestinationWithForce", {text("old.ini", kOld), text("new.ini", "keep\n")},
+     {"convert", "old.ini", "new.ini", "--force"}, 0, converted("new.ini"), "", {text("new.ini", kNew)}},
+    // The source is only read, as in the window: the second byte form of a
+    // character is accepted and written in its preferred form.
+    {"WritesTheSecondFormOfACharacterInItsFirst", {bytes("old.ini", kOldSecondForm)},
+     {"convert", "old.ini", "new.ini"}, 0, converted("new.ini"), "",
+     {text("new.ini", kHeader + kExample + QStringLiteral("// \u7E8A\n")), bytes("old.ini", kOldSecondForm)}},
+    {"RefusesBytesThatAreNotCp932", {bytes("old.ini", "// o\r\n// o\r\n// \x80\r\n")},
+     {"convert", "old.ini", "new.ini"}, 1, "", encodingWarning("old.ini", 3, kNotCp932), {absent("new.ini")}},
+    // "A=BCD=0xFF" passes both passes and becomes "A = BCD=0F", which the reader
+    // refuses; the window then says the conversion succeeded but the load failed.
+    {"ReportsAResultTheReaderRefuses", {text("old.ini", "// o\n// o\nA=BCD=0xFF\n")},
+     {"convert", "old.ini", "new.ini"}, 1, "",
+     formatWarning("new.ini", 3) +
+         "変換に成功しましたが、変換後のcolor.ini読み込みに失敗しました。\n\n変換後のcolor.ini(ver.0.8.0書式)：\n"
+         "{dir}/new.ini\n",
+     {text("new.ini", kHeader + kExample + "A = BCD=0F\n")}},
+};
+INSTANTIATE_TEST_SUITE_P(Convert, Cli, ::testing::ValuesIn(kConvertCases), caseName);
+
+const std::vector<CliCase> kBatchCases = {
+    {"OneRefusedFileDoesNotStopTheOthers",
+     {text("olds/a.ini", kOld), text("olds/b.ini", kOldEmptyLine), text("olds/c.ini", kOldB)},
+     {"convert", "--to-dir", "new", "olds/a.ini", "olds/b.ini", "olds/c.ini"}, 1,
+     converted("new/a.ini") + converted("new/c.ini"), readingFailure("olds/b.ini", 4),
+     {text("new/a.ini", kNew), absent("new/b.ini"), text("new/c.ini", kNewB), text("olds/a.ini", kOld),
+      text("olds/b.ini", kOldEmptyLine), text("olds/c.ini", kOldB)}},
+    {"AFolderStandsForItsIniFiles",
+     {text("olds/b.ini", kOldB), text("olds/A.INI", kOld), text("olds/notes.txt", "notes\n"),
+      text("olds/sub/d.ini", kOld)},
+     {"convert", "--to-dir={dir}/new", "olds"}, 0, converted("new/A.INI") + converted("new/b.ini"), "",
+     {text("new/A.INI", kNew), text("new/b.ini", kNewB), absent("new/notes.txt"), absent("new/d.ini"),
+      absent("new/sub")}},
+    {"AFolderWithoutIniFilesIsRefused", {text("olds/notes.txt", "notes\n")}, {"convert", "--to-dir", "new", "olds"},
+     1, "", "{dir}/olds\n\n変換する.iniファイルがありません。\n", {absent("new/notes.txt")}},
+    {"ExistingDestinationsNeedForce",
+     {text("olds/a.ini", kOld), text("olds/c.ini", kOldB), text("new/a.ini", "keep\n")},
+     {"convert", "--to-dir", "new", "olds/a.ini", "olds/c.ini"}, 1, converted("new/c.ini"), exists("new/a.ini"),
+     {text("new/a.ini", "keep\n"), text("new/c.ini", kNewB)}},
+    {"ForceReplacesExistingDestinations", {text("olds/a.ini", kOld), text("new/a.ini", "keep\n")},
+     {"convert", "--force", "--to-dir", "new", "olds/a.ini"}, 0, converted("new/a.ini"), "",
+     {text("new/a.ini", kNew)}},
+    // Two sources of one name would land on one file; --force does not let the
+    // second replace the first one's result.
+    {"TwoSourcesOfOneNameDoNotOverwriteEachOther", {text("x/color.ini", kOld), text("y/color.ini", kOldB)},
+     {"convert", "--force", "--to-dir", "new", "x/color.ini", "y/color.ini"}, 1, converted("new/color.ini"),
+     "{dir}/new/color.ini\n\n同じ名前のファイルをこの実行で既に変換したため、上書きしません。\n",
+     {text("new/color.ini", kNew)}},
+    {"TheSourcesOwnFolderIsRefusedFileByFile", {text("olds/a.ini", kOld)},
+     {"convert", "--force", "--to-dir", "olds", "olds/a.ini"}, 1, "", samePath("olds/a.ini"),
+     {text("olds/a.ini", kOld)}},
+    {"ADestinationThatIsAFileIsRefused", {text("old.ini", kOld), text("new", "file\n")},
+     {"convert", "--to-dir", "new", "old.ini"}, 1, "", "{dir}/new\n\nフォルダーではありません。\n",
+     {text("new", "file\n")}},
+};
+INSTANTIATE_TEST_SUITE_P(Batch, Cli, ::testing::ValuesIn(kBatchCases), caseName);
+
+const QString kLoose = kHeader + QStringLiteral(
+                                     "RES_BG=0xF00F\n"
+                                     "//  two  spaces\n"
+                                     "  RES _TEXT = 0x FFFF\n");
+const QString kTidy = kHeader + QStringLiteral(
+                                    "RES_BG = 0xF00F\n"
+                                    "//  two  spaces\n"
+                                    "RES_TEXT = 0xFFFF\n");
+
+const std::vector<CliCase> kDocumentCases = {
+    {"NormalizeRewritesTheFileInPlace", {text("color.ini", kLoose)}, {"normalize", "color.ini"}, 0,
+     saved("color.ini"), "", {text("color.ini", kTidy)}},
+    {"NormalizeWritesTheOutputAndKeepsTheFile", {text("color.ini", kLoose)},
+     {"normalize", "--output", "tidy.ini", "color.ini"}, 0, saved("tidy.ini"), "",
+     {text("color.ini", kLoose), text("tidy.ini", kTidy)}},
+    {"NormalizeWritesAnEmptySchemeEmpty", {bytes("color.ini", {})}, {"normalize", "color.ini", "--output=out.ini"},
+     0, saved("out.ini"), "", {bytes("out.ini", {})}},
+    {"NormalizeRefusesWhatTheWindowRefuses", {text("color.ini", kGood + "\n")},
+     {"normalize", "color.ini", "--output", "out.ini"}, 1, "", formatWarning("color.ini", 3),
+     {text("color.ini", kGood + "\n"), absent("out.ini")}},
+    {"NormalizeRefusesAMissingFile", {}, {"normalize", "none.ini"}, 1, "", missingFile("none.ini"),
+     {absent("none.ini")}},
+    {"PreviewRefusesWhatTheWindowRefuses", {text("color.ini", "RES_BG = 0xF00F\n")},
+     {"preview", "color.ini", "--output", "page.html"}, 1, "", headerWarning("color.ini"), {absent("page.html")}},
+    {"PreviewToStandardOutputRefusesToo", {text("color.ini", "RES_BG = 0xF00F\n")}, {"preview", "color.ini"}, 1, "",
+     headerWarning("color.ini"), {}},
+    // A slip of the keyboard must not put a page where the scheme was.
+    {"PreviewWillNotReplaceTheScheme", {text("color.ini", kGood)}, {"preview", "color.ini", "--output", "Color.INI"},
+     1, "", "{dir}/Color.INI\n\n読み込んだcolor.iniにプレビューページを上書きすることはできません。\n",
+     {text("color.ini", kGood)}},
+};
+INSTANTIATE_TEST_SUITE_P(Document, Cli, ::testing::ValuesIn(kDocumentCases), caseName);
+
+const std::vector<CliCase> kUsageCases = {
+    {"Version", {}, {"--version"}, 0, "Tinctora Version 0.2.0\n", "", {}},
+    {"NoArguments", {}, {}, 2, "", usageError("コマンドを指定してください。"), {}},
+    {"UnknownCommand", {}, {"paint", "a.ini"}, 2, "", usageError("不明なコマンドです: paint"), {}},
+    {"UnknownOption", {text("a.ini", kGood)}, {"check", "--quiet", "a.ini"}, 2, "",
+     usageError("不明なオプションです: --quiet"), {}},
+    {"OutputWithoutValue", {text("a.ini", kGood)}, {"preview", "a.ini", "--output"}, 2, "",
+     usageError("オプション --output には値を指定してください。"), {}},
+    {"ToDirWithAnEmptyValue", {text("a.ini", kOld)}, {"convert", "--to-dir=", "a.ini"}, 2, "",
+     usageError("オプション --to-dir には値を指定してください。"), {}},
+    {"OutputTwice", {text("a.ini", kGood)}, {"normalize", "a.ini", "--output", "b.ini", "--output", "c.ini"}, 2, "",
+     usageError("オプション --output が2回以上指定されています。"), {absent("b.ini"), absent("c.ini")}},
+    {"CheckWithoutFiles", {}, {"check"}, 2, "", usageError("引数が足りません。"), {}},
+    {"ConvertWithOneFile", {text("old.ini", kOld)}, {"convert", "old.ini"}, 2, "", usageError("引数が足りません。"),
+     {}},
+    {"ConvertWithThreeFiles", {text("a.ini", kOld), text("b.ini", kOld)}, {"convert", "a.ini", "b.ini", "c.ini"}, 2,
+     "", usageError("引数が多すぎます: c.ini"), {absent("c.ini")}},
+    {"ToDirWithoutSources", {}, {"convert", "--to-dir", "new"}, 2, "", usageError("引数が足りません。"),
+     {absent("new")}},
+    {"ForceWithPreview", {text("a.ini", kGood)}, {"preview", "--force", "a.ini"}, 2, "",
+     usageError("オプション --force は preview では使えません。"), {}},
+    {"OutputWithConvert", {text("a.ini", kOld)}, {"convert", "a.ini", "b.ini", "--output", "c.ini"}, 2, "",
+     usageError("オプション --output は convert では使えません。"), {absent("b.ini"), absent("c.ini")}},
+    {"PreviewOfTwoFiles", {text("a.ini", kGood), text("b.ini", kGood)}, {"preview", "a.ini", "b.ini"}, 2, "",
+     usageError("引数が多すぎます: b.ini"), {}},
+    // After "--" a name that looks like an option is a file.
+    {"DoubleDashEndsTheOptions", {text("--odd.ini", kGood)}, {"check", "--", "--odd.ini"}, 0,
+     "{dir}/--odd.ini: OK\n", "", {}},
+};
+INSTANTIATE_TEST_SUITE_P(Usage, Cli, ::testing::ValuesIn(kUsageCases), caseName);
+
+TEST(CliHelp, PrintsTheUsageAndTheCommandsOnStandardOutput)
+{
+    ProgramFolder work;
+    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"convert", "-h"},
+                                         QStringList{"check", "--bogus", "--help"}}) {
+        const ProcessRun run = runProgram(work.path(), arguments);
+        const QString out = QString::fromUtf8(run.out);
+        EXPECT_EQ(run.exitCode, 0) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(out.startsWith(kSynopsis + u'\n')) << out.toStdString();
+        for (const char* command : {"  check ", "  convert ", "  preview ", "  normalize "})
+            EXPECT_TRUE(out.contains(QString::fromLatin1(command))) << command;
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A destination the system will not let us write.
+
+#ifdef __linux__
+// Makes a folder refuse new files and replacements. Root ignores file modes,
+// so there the folder is made immutable or covered by a read-only mount.
+class LockedFolder {
+public:
+    explicit LockedFolder(const QString& path) : m_path(QFile::encodeName(path)) {}
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+    ~LockedFolder()
+    {
+        if (m_immutable)
+            setImmutable(false);
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+        ::chmod(m_path.constData(), 0755);
+    }
+
+    // Empty when the folder is locked; otherwise why it could not be.
+    QString lock()
+    {
+        QStringList tried;
+        if (::chmod(m_path.constData(), 0555) == 0 && refusesWrites())
+            return {};
+        tried << QStringLiteral("mode 0555 does not stop this user");
+        if (setImmutable(true)) {
+            m_immutable = true;
+            if (refusesWrites())
+                return {};
+            tried << QStringLiteral("the immutable flag does not stop writes");
+        } else {
+            tried << QStringLiteral("chattr +i: ") + QString::fromLocal8Bit(std::strerror(errno));
+        }
+        if (mountReadOnlyCopy()) {
+            if (refusesWrites())
+                return {};
+            tried << QStringLiteral("a read-only mount does not stop writes");
+        } else {
+            tried << QStringLiteral("read-only mount: ") + QString::fromLocal8Bit(std::strerror(errno));
+        }
+        return tried.join(QStringLiteral("; "));
+    }
+
+private:
+    bool refusesWrites() const
+    {
+        QFile probe(QFile::decodeName(m_path) + QStringLiteral("/.probe"));
+        if (!probe.open(QIODevice::WriteOnly))
+            return true;
+        probe.close();
+        probe.remove();
+        return false;
+    }
+
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return done;
+    }
+
+    // A fresh file system over the folder holding copies of its files, then
+    // made read-only.
+    bool mountReadOnlyCopy()
+    {
+        const QString path = QFile::decodeName(m_path);
+        std::vector<std::pair<QString, QByteArray>> files;
+        for (const QString& name : QDir(path).entryList(QDir::Files))
+            files.emplace_back(name, readBytes(path + u'/' + name));
+        if (::mount("tinctora-test", m_path.constData(), "tmpfs", 0, "size=1m,mode=0755") != 0)
+            return false;
+        m_mounted = true;
+        for (const auto& [name, content] : files)
+            writeBytes(path + u'/' + name, content);
+        return ::mount("tinctora-test", m_path.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+    QByteArray m_path;
+    bool m_immutable = false;
+    bool m_mounted = false;
+};
+
+class Unwritable : public ::testing::TestWithParam<CliCase> {};
+
+// The system's reason varies with the way the folder was locked: the text is
+// checked up to it. No success message may follow a failed write.
+TEST_P(Unwritable, ReportsTheFailureAndKeepsTheOldFiles)
+{
+    const CliCase& c = GetParam();
+    ProgramFolder work;
+    for (const Entry& entry : c.given)
+        create(work.path(), entry);
+    const QString dir = realPath(work.path());
+    LockedFolder locked(work.file(QStringLiteral("locked")));
+    if (const QString why = locked.lock(); !why.isEmpty())
+        GTEST_SKIP() << "cannot make a folder unwritable here: " << why.toStdString();
+
+    const ProcessRun run = runProgram(work.path(), inDir(c.arguments, dir));
+
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), inDir(c.out, dir).toStdString());
+    const QString err = QString::fromUtf8(run.err);
+    const QString expected = inDir(c.err, dir);
+    EXPECT_TRUE(err.startsWith(expected)) << err.toStdString() << "\ndoes not start with\n" << expected.toStdString();
+    EXPECT_GT(err.size(), expected.size()) << "no reason given";
+    EXPECT_TRUE(err.endsWith(u'\n'));
+    EXPECT_EQ(err.count(u'\n'), expected.count(u'\n') + 1) << err.toStdString();
+    for (const Entry& entry : c.expected)
+        expectEntry(work.path(), entry);
+}
+
+QString writeFailure(const QString& file)
+{
+    return QStringLiteral("{dir}/") + file + QStringLiteral("\n\nファイルに書き込めませんでした。\n理由: ");
+}
+
+const std::vector<CliCase> kUnwritableCases = {
+    {"ConvertToANewFile", {text("old.ini", kOld), folder("locked")}, {"convert", "old.ini", "locked/new.ini"}, 1, "",
+     writeFailure("locked/new.ini"), {absent("locked/new.ini"), text("old.ini", kOld)}},
+    {"ConvertOverAnExistingFile", {text("old.ini", kOld), text("locked/new.ini", "keep\n")},
+     {"convert", "--force", "old.ini", "locked/new.ini"}, 1, "", writeFailure("locked/new.ini"),
+     {text("locked/new.ini", "keep\n")}},
+    {"ConvertABatch", {text("old.ini", kOld), folder("locked")}, {"convert", "--to-dir", "locked", "old.ini"}, 1, "",
+     writeFailure("locked/old.ini"), {absent("locked/old.ini")}},
+    {"NormalizeInPlace", {text("locked/color.ini", kLoose)}, {"normalize", "locked/color.ini"}, 1, "",
+     writeFailure("locked/color.ini"), {text("locked/color.ini", kLoose)}},
+    {"NormalizeToAnOutput", {text("color.ini", kLoose), folder("locked")},
+     {"normalize", "color.ini", "--output", "locked/out.ini"}, 1, "", writeFailure("locked/out.ini"),
+     {absent("locked/out.ini")}},
+    {"PreviewToAPage", {text("color.ini", kGood), folder("locked")},
+     {"preview", "color.ini", "--output", "locked/page.html"}, 1, "", writeFailure("locked/page.html"),
+     {absent("locked/page.html")}},
+};
+INSTANTIATE_TEST_SUITE_P(Destination, Unwritable, ::testing::ValuesIn(kUnwritableCases), caseName);
+
+TEST(CliStandardOutput, AFullDeviceIsAFailure)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full on this system";
+    ProgramFolder work;
+    create(work.path(), text("color.ini", kGood));
+    for (const QStringList& arguments : {QStringList{"preview", "color.ini"}, QStringList{"check", "color.ini"}}) {
+        const ProcessRun run = runProgram(work.path(), arguments, QStringLiteral("/dev/full"));
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.err).startsWith(QStringLiteral("標準出力に書き出せませんでした。\n理由: ")))
+            << run.err.toStdString();
+    }
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// The same bytes and texts as the window, for the same document.
+
+struct WindowCase {
+    std::string name;
+    friend void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+    QString text;  // UTF-8 with "\n" for CR LF; empty: the shipped color.ini
+    QByteArray document() const
+    {
+        return text.isEmpty() ? readBytes(test::shippedFile(QStringLiteral("color.ini"))) : cp932Lines(text);
+    }
+};
+
+class SameAsTheWindow : public ::testing::TestWithParam<WindowCase> {
+protected:
+    // A window started in a program folder that holds the document as color.ini.
+    void startWindow(const QByteArray& document)
+    {
+        const QString catalogue = QStringLiteral("color.txt");
+        ASSERT_TRUE(QFile::copy(test::shippedFile(catalogue), program.file(catalogue)));
+        program.write(QStringLiteral("color.ini"), document);
+        window = std::make_unique<Form1>(platform, program.path());
+        window->Form_Load();
+        ASSERT_TRUE(platform.boxes.empty()) << platform.boxes.front().text.toStdString();
+    }
+
+    ProgramFolder program;
+    ProgramFolder work;
+    test::ScriptedPlatform platform;
+    std::unique_ptr<Form1> window;
+};
+
+TEST_P(SameAsTheWindow, PreviewWritesThePageOfTheWindow)
+{
+    startWindow(GetParam().document());
+    const QByteArray page = readBytes(window->previewPagePath());
+    ASSERT_FALSE(page.isEmpty());
+    work.write(QStringLiteral("scheme.ini"), GetParam().document());
+
+    const ProcessRun toStdout = runProgram(work.path(), {"preview", "scheme.ini"});
+    EXPECT_EQ(toStdout.exitCode, 0);
+    EXPECT_TRUE(toStdout.err.isEmpty()) << toStdout.err.toStdString();
+    expectSameBytes(toStdout.out, page, QStringLiteral("standard output"));
+
+    const ProcessRun toFile = runProgram(work.path(), {"preview", "scheme.ini", "--output", "page.html"});
+    EXPECT_EQ(toFile.exitCode, 0);
+    EXPECT_TRUE(toFile.out.isEmpty());
+    expectSameBytes(readBytes(work.file(QStringLiteral("page.html"))), page, QStringLiteral("page.html"));
+}
+
+TEST_P(SameAsTheWindow, NormalizeWritesWhatTheWindowSaves)
+{
+    startWindow(GetParam().document());
+    ASSERT_TRUE(window->SaveColorIni());
+    work.write(QStringLiteral("scheme.ini"), GetParam().document());
+
+    const ProcessRun run = runProgram(work.path(), {"normalize", "scheme.ini"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    expectSameBytes(readBytes(work.file(QStringLiteral("scheme.ini"))),
+                    readBytes(program.file(QStringLiteral("color.ini"))), QStringLiteral("scheme.ini"));
+}
+
+const std::vector<WindowCase> kWindowCases = {
+    {"ShippedScheme", {}},
+    // The longer key first: the lookup stops at it for both ID labels. Lower-case
+    // digits, a value of the wrong length, loose spaces and a comment naming a key.
+    {"LookupQuirks", kHeader + QStringLiteral(
+                                   "// RES_BG = 0xF0F0\n"
+                                   "RES_BG=0xF00F\n"
+                                   "RES_ID_HEAD_2 = 0xF123\n"
+                                   "RES_ID_HEAD = 0xF456\n"
+                                   "  RES_TEXT = 0x fabc\n"
+                                   "MENU_BG = 0xFFFF00FF\n"
+                                   "//  two  spaces\n")},
+};
+INSTANTIATE_TEST_SUITE_P(Documents, SameAsTheWindow, ::testing::ValuesIn(kWindowCases),
+                         [](const auto& info) { return info.param.name; });
+
+// check prints the window's own warning box, plus the line it stopped at.
+struct WarningCase {
+    std::string name;
+    friend void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+    QString text;     // UTF-8 with "\n" for CR LF, unless bytes are given
+    QByteArray bytes;
+    QString note;     // what the terminal adds below the box text
+};
+
+class CheckShowsTheWindowsWarning : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(CheckShowsTheWindowsWarning, ForTheSameFile)
+{
+    const WarningCase& c = GetParam();
+    ProgramFolder program;
+    ProgramFolder work;
+    const QString path = work.write(QStringLiteral("scheme.ini"), c.bytes.isEmpty() ? cp932Lines(c.text) : c.bytes);
+    test::ScriptedPlatform platform;
+    // Without a color.ini the window starts with the open dialog; it picks the file.
+    platform.openAnswers = {path};
+    Form1 window(platform, program.path());
+    window.Form_Load();
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    QString box = platform.boxes[0].text;
+    box.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+
+    const ProcessRun run = runProgram(work.path(), {"check", path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), (box + u'\n' + c.note).toStdString());
+}
+
+const std::vector<WarningCase> kWarningCases = {
+    {"Header", QStringLiteral("RES_BG = 0xF00F\n"), {}, lineNote(1)},
+    {"Format", kGood + QStringLiteral("RES_TEXT 0xFFFF\n"), {}, lineNote(3)},
+    {"Encoding", {}, QByteArray("RES_BG = 0xF00F\r\n\xED\x40\r\n"), {}},
+};
+INSTANTIATE_TEST_SUITE_P(Files, CheckShowsTheWindowsWarning, ::testing::ValuesIn(kWarningCases),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tinctora
