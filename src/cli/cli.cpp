@@ -241,9 +241,9 @@ public:
     bool convert(const QString& source, const QString& destination)
     {
         if (sameFile(source, destination))
-            return refuse(source + kCrLf + kCrLf + QStringLiteral("変換前と変換後のパスを同じにすることはできません。"));
+            return refuse(source + kCrLf + kCrLf + qs(kSamePathRefusal));
         if (!QFileInfo::exists(source))
-            return refuse(source + kCrLf + kCrLf + QStringLiteral("変換前のcolor.iniが存在しません。"));
+            return refuse(source + kCrLf + kCrLf + qs(kMissingSourceRefusal));
         // Two sources of one name in a batch land on one destination: the
         // second would silently replace the first one's result.
         const auto writtenBefore = [&](const QString& done) { return sameFile(done, destination); };
@@ -267,16 +267,14 @@ public:
             return refuse(fileErrorMessage(*error));
         m_written << destination;
 
-        const QString where = QStringLiteral("変換後のcolor.ini(ver.0.8.0書式)：") + kCrLf + destination;
         // The window opens the new file as its document; a file it would refuse
         // is a failed conversion even though it was written.
         const Document reread = readDocument(destination);
         if (!reread.warning.isEmpty()) {
             say(m_err, reread.warning);
-            return refuse(QStringLiteral("変換に成功しましたが、変換後のcolor.ini読み込みに失敗しました。") + kCrLf + kCrLf +
-                          where);
+            return refuse(qs(ver071ResultMessage(destination.toStdU16String(), false)));
         }
-        say(m_out, QStringLiteral("変換に成功しました。") + kCrLf + kCrLf + where);
+        say(m_out, qs(ver071ResultMessage(destination.toStdU16String(), true)));
         return true;
     }
 

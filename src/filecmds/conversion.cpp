@@ -143,4 +143,13 @@ bool sameConversionPath(std::u16string_view source, std::u16string_view destinat
     return true;
 }
 
+std::u16string ver071ResultMessage(std::u16string_view destinationPath, bool opened)
+{
+    std::u16string text(opened ? u"変換に成功しました。"
+                               : u"変換に成功しましたが、変換後のcolor.ini読み込みに失敗しました。");
+    text += u"\r\n\r\n変換後のcolor.ini(ver.0.8.0書式)：\r\n";
+    text += destinationPath;
+    return text;
+}
+
 }  // namespace tinctora

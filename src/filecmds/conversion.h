@@ -21,7 +21,15 @@ Ver071Conversion convertVer071(const std::vector<std::u16string>& sourceLines);
 // The 6-line warning text of a failure ending (source path first), lines joined by CR LF.
 std::u16string ver071FailureMessage(std::u16string_view sourcePath, Ver071Conversion::Error error);
 
-// "変換前と変換後のパスを同じにすることはできません。" test: equal once both are lower-cased.
+// Equal once both are lower-cased: the conversion refuses such a destination.
 bool sameConversionPath(std::u16string_view source, std::u16string_view destination);
+
+// The refusals before anything is read.
+inline constexpr std::u16string_view kSamePathRefusal = u"変換前と変換後のパスを同じにすることはできません。";
+inline constexpr std::u16string_view kMissingSourceRefusal = u"変換前のcolor.iniが存在しません。";
+
+// The closing message once the converted file is written: whether it could be
+// opened as the document or not, then where it is. Lines joined by CR LF.
+std::u16string ver071ResultMessage(std::u16string_view destinationPath, bool opened);
 
 }  // namespace tinctora

@@ -178,12 +178,11 @@ void Form1::convertCommand()
     // The source is never written, whatever name the destination was given.
     if (sameConversionPath(source.toStdU16String(), destination->toStdU16String()) ||
         sameFileOnDisk(source, *destination)) {
-        m_platform.messageBox(this, QStringLiteral("変換前と変換後のパスを同じにすることはできません。"),
-                              MsgStyle::Exclamation);
+        m_platform.messageBox(this, qs(kSamePathRefusal), MsgStyle::Exclamation);
         return;
     }
     if (!m_platform.fileExists(source)) {
-        m_platform.messageBox(this, QStringLiteral("変換前のcolor.iniが存在しません。"), MsgStyle::Exclamation);
+        m_platform.messageBox(this, qs(kMissingSourceRefusal), MsgStyle::Exclamation);
         return;
     }
     const int confirmed = m_platform.messageBox(
@@ -234,15 +233,15 @@ void Form1::convertCommand()
     }
 
     showProgressCaption(m_documentPath, kReading);
-    const QString result = QStringLiteral("\r\n\r\n変換後のcolor.ini(ver.0.8.0書式)：\r\n") + *destination;
     if (LoadColorIni()) {
         RefreshItemList();
         showDocumentCaption();
-        m_platform.messageBox(this, QStringLiteral("変換に成功しました。") + result, MsgStyle::Information);
+        m_platform.messageBox(this, qs(ver071ResultMessage(destination->toStdU16String(), true)),
+                              MsgStyle::Information);
     } else {
         m_documentPath.clear();
         setWindowTitle(m_baseCaption);
-        m_platform.messageBox(this, QStringLiteral("変換に成功しましたが、変換後のcolor.ini読み込みに失敗しました。") + result,
+        m_platform.messageBox(this, qs(ver071ResultMessage(destination->toStdU16String(), false)),
                               MsgStyle::Exclamation);
     }
     m_platform.setBusy(false);

@@ -122,10 +122,12 @@ TEST(ShippedReadMe, IsCp932WithCrLfLines)
     const QByteArray bytes = test::readBytes(test::shippedFile(QStringLiteral("ReadMe.txt")));
     ASSERT_FALSE(bytes.isEmpty());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n')
+        if (bytes[i] == '\n') {
             ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at byte " << i;
-        if (bytes[i] == '\r')
+        }
+        if (bytes[i] == '\r') {
             ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "lone CR at byte " << i;
+        }
     }
     ASSERT_TRUE(bytes.endsWith("\r\n"));
     const std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
