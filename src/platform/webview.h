@@ -2,6 +2,8 @@
 
 #include <QTextBrowser>
 
+#include <memory>
+
 namespace tinctora {
 
 // The embedded HTML view: shows a CP932 page from disk, optionally scrolled to
@@ -10,6 +12,7 @@ class WebView final : public QTextBrowser {
     Q_OBJECT
 public:
     explicit WebView(QWidget* parent = nullptr);
+    ~WebView() override;
 
     // "about:blank"
     void navigateBlank();
@@ -22,9 +25,14 @@ public:
     int navigationCount() const { return m_count; }
 
 private:
+    struct ShownPage;
+    void setPage(QString html);
+    bool recolour(const QString& html);
+
     QString m_address;
     QString m_loadedPath;
     int m_count = 0;
+    std::unique_ptr<ShownPage> m_page;  // the markup on show; none when blank
 };
 
 // The page's markup adapted to what QTextBrowser renders: <nobr> becomes a
