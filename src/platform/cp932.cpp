@@ -129,14 +129,33 @@ std::optional<std::string> encode(std::u16string_view text, std::size_t* badInde
     std::size_t inLeft = text.size() * sizeof(char16_t);
     char* dst = out.data();
     std::size_t dstLeft = out.size();
+    std::size_t stop = text.size();
     while (inLeft > 0) {
         if (iconv(cd.get(), &in, &inLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
-            if (badIndex)
-                *badIndex = static_cast<std::size_t>(in - reinterpret_cast<const char*>(text.data())) / sizeof(char16_t);
-            return std::nullopt;
+            stop = static_cast<std::size_t>(in - reinterpret_cast<const char*>(text.data())) / sizeof(char16_t);
+            break;
         }
     }
     out.resize(out.size() - dstLeft);
+    // glibc's table also maps some characters one way only (U+2016 to 0x8161,
+    // which reads back as U+2225; U+00A5 to 0x5C): such a character is one the
+    // code page lacks, as WC_NO_BEST_FIT_CHARS treats it on Windows. Each
+    // character gives one code unit back, so the first difference is its index.
+    const std::u16string_view converted = text.substr(0, stop);
+    const std::optional<std::u16string> back = decode(out);
+    if (!back || *back != converted) {
+        if (badIndex) {
+            const std::u16string_view again = back ? std::u16string_view(*back) : std::u16string_view();
+            *badIndex = static_cast<std::size_t>(
+                std::mismatch(converted.begin(), converted.end(), again.begin(), again.end()).first - converted.begin());
+        }
+        return std::nullopt;
+    }
+    if (stop < text.size()) {
+        if (badIndex)
+            *badIndex = stop;
+        return std::nullopt;
+    }
     return out;
 }
 
