@@ -54,7 +54,9 @@ std::u16string lineWithDigits(std::u16string_view itemLine, std::u16string_view 
         return std::u16string(itemLine);
     const std::size_t alpha = mark + kValueMark.size();
     std::u16string line(itemLine.substr(0, alpha));
-    line += alpha < itemLine.size() ? itemLine[alpha] : u'F';
+    // In "KEY = 0x = 123" the space after "0x" opens the next " = ": the value
+    // has no alpha digit, and keeping the space would leave one in the line.
+    line += alpha < itemLine.size() && itemLine[alpha] != u' ' ? itemLine[alpha] : u'F';
     line += digits;
     return line;
 }
