@@ -108,7 +108,10 @@ std::optional<FileError> writeTextFile(const QString& path, std::u16string_view 
     if (!file.open(QIODevice::WriteOnly))
         return makeError(FileError::Kind::Unwritable, path, file.errorString());
     const qint64 size = static_cast<qint64>(bytes->size());
-    if (file.write(bytes->data(), size) != size) {
+    // write() only fills QFileDevice's buffer; a full disk shows when the
+    // buffer reaches the file, and commit() would not notice a failed flush: it
+    // would rename the short temporary file over the target.
+    if (file.write(bytes->data(), size) != size || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return makeError(FileError::Kind::Unwritable, path, reason);
