@@ -70,7 +70,7 @@ void describeKeys(const std::vector<std::u16string>& catalogue,
         const std::size_t end = static_cast<std::size_t>(
             std::partition_point(lines.begin() + static_cast<std::ptrdiff_t>(lo),
                                  lines.begin() + static_cast<std::ptrdiff_t>(hi),
-                                 [&key](const Line& line) { return startsWith(line.first, key); }) -
+                                 [&prefix = key](const Line& line) { return startsWith(line.first, prefix); }) -
             lines.begin());
         if (end == first)
             continue;
