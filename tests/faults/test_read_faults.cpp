@@ -1,0 +1,187 @@
+// Files that are not what the dialog promised when the program reads them: a
+// color.ini that vanished, one that is a folder; and a symbolic link that a
+// save must write through.
+#include "faultfixture.h"
+
+#include "platform/cp932.h"
+#include "platform/platform.h"
+#include "platform/textfile.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+
+namespace tinctora {
+namespace {
+
+using test::FaultFlow;
+
+const QString kScheme = test::kHeader + QStringLiteral("// レス本文\nRES_BG=0xF00F\nRES_TEXT = 0xF8F8\n");
+
+QString missingBox(const QString& path)
+{
+    return displayPath(path) + QStringLiteral("\r\n\r\nファイルが見つかりません。");
+}
+
+// Runs once, at the first event pump: the moment between a dialog's answer and the read.
+std::function<void()> once(std::function<void()> action)
+{
+    auto done = std::make_shared<bool>(false);
+    return [action = std::move(action), done] {
+        if (!*done) {
+            *done = true;
+            action();
+        }
+    };
+}
+
+class ReadFaults : public FaultFlow {};
+
+TEST_F(ReadFaults, ColorIniThatVanishedAfterTheOpenDialogIsReportedAndNoDocumentStays)
+{
+    const QString first = folder.writeLines(QStringLiteral("first.ini"), kScheme);
+    const QString gone = folder.writeLines(QStringLiteral("gone.ini"), kScheme);
+    start();
+    ASSERT_TRUE(open(first));
+
+    platform.onPump = once([gone] { ASSERT_TRUE(QFile::remove(gone)); });
+    platform.openAnswers = {gone};
+    form->MENU_FILE_FILE_Click(0);
+
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, missingBox(gone));
+    EXPECT_EQ(platform.boxes[0].style, MsgStyle::Exclamation);
+    EXPECT_TRUE(form->documentPath().isEmpty());
+    EXPECT_EQ(form->windowTitle(), test::kBase);
+    EXPECT_EQ(test::readBytes(first), test::cp932Lines(kScheme));
+    EXPECT_FALSE(platform.busy);
+}
+
+TEST_F(ReadFaults, ColorIniThatVanishedDuringStartUpIsReportedThenTheOpenDialogFollows)
+{
+    folder.write(QStringLiteral("color.txt"), test::readBytes(test::shippedFile(QStringLiteral("color.txt"))));
+    const QString path = folder.writeLines(QStringLiteral("color.ini"), kScheme);
+    platform.onPump = once([path] { ASSERT_TRUE(QFile::remove(path)); });
+    platform.openAnswers = {QString()};
+    form = std::make_unique<Form1>(platform, folder.path());
+    form->Form_Load();
+
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, missingBox(path));
+    ASSERT_EQ(platform.dialogs.size(), 1u);
+    EXPECT_EQ(platform.dialogs[0].kind, test::ScriptedPlatform::Dialog::Open);
+    EXPECT_TRUE(form->documentPath().isEmpty());
+    EXPECT_TRUE(form->itemEntries().isEmpty());
+}
+
+TEST_F(ReadFaults, ColorIniThatIsAFolderIsRefusedAndTheFolderStays)
+{
+    const QString path = folder.writeLines(QStringLiteral("color.ini"), kScheme);
+    const QString inside = test::inFolder(path, QStringLiteral("keep.txt"));
+    start();
+    // Replaced by a folder between the dialog and the read.
+    platform.onPump = once([path, inside] {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path));
+        test::writeBytes(inside, "inside");
+    });
+    platform.openAnswers = {path};
+    form->MENU_FILE_FILE_Click(0);
+
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text,
+              displayPath(path) + QStringLiteral("\r\n\r\n") + test::kReadFailed + QStringLiteral("ファイルではなくフォルダーです。"));
+    EXPECT_EQ(platform.boxes[0].style, MsgStyle::Exclamation);
+    EXPECT_TRUE(form->documentPath().isEmpty());
+    EXPECT_EQ(test::readBytes(inside), QByteArray("inside"));
+}
+
+TEST_F(ReadFaults, SaveOntoAPathThatBecameAFolderKeepsTheFolder)
+{
+    const QString path = folder.writeLines(QStringLiteral("color.ini"), kScheme);
+    start();
+    ASSERT_TRUE(open(path));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    const QString inside = test::inFolder(path, QStringLiteral("keep.txt"));
+    test::writeBytes(inside, "inside");
+    const test::FolderSnapshot before = test::snapshot(folder.path());
+
+    form->MENU_FILE_FILE_Click(1);
+
+    expectWarningLast(path, test::kWriteFailed);
+    EXPECT_EQ(platform.boxes.size(), 1u);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(test::snapshot(folder.path()), before);
+    EXPECT_EQ(form->documentPath(), path);
+}
+
+// ---- a symbolic link saved through
+
+enum class LinkCommand { Save, SaveAsOverTheLink };
+
+class LinkSaves : public FaultFlow, public ::testing::WithParamInterface<LinkCommand> {};
+
+TEST_P(LinkSaves, KeepTheLinkAndWriteItsTargetWithItsPermissions)
+{
+    namespace fs = std::filesystem;
+    const QString real = test::inFolder(folder.file(QStringLiteral("schemes")), QStringLiteral("night.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("schemes"))));
+    test::writeBytes(real, test::cp932Lines(kScheme));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    const QString link = folder.file(QStringLiteral("color.ini"));
+    const fs::path linkPath(QFile::encodeName(link).toStdString());
+    fs::create_symlink("schemes/night.ini", linkPath);
+
+    start();
+    const QString opened = GetParam() == LinkCommand::Save ? link : folder.writeLines(QStringLiteral("start.ini"), kScheme);
+    ASSERT_TRUE(open(opened));
+    // A change, so that the save writes other bytes than the target holds.
+    platform.inputAnswers = {QStringLiteral("0F0")};
+    form->cmdCOLOR_Click(1);
+    ASSERT_NE(form->documentText(), cp932::decode(test::readBytes(real).toStdString()).value());
+    platform.boxes.clear();
+
+    if (GetParam() == LinkCommand::Save) {
+        form->MENU_FILE_FILE_Click(1);
+        ASSERT_EQ(platform.boxes.size(), 1u);
+    } else {
+        platform.saveAnswers = {link};
+        platform.boxAnswers = {MsgResult::Yes};
+        form->MENU_FILE_FILE_Click(2);
+        ASSERT_EQ(platform.boxes.size(), 2u);
+    }
+    EXPECT_EQ(platform.boxes.back().text, QStringLiteral("保存しました。\r\n\r\n") + link);
+    EXPECT_EQ(form->documentPath(), link);
+
+    EXPECT_TRUE(fs::is_symlink(linkPath));
+    EXPECT_EQ(fs::read_symlink(linkPath), fs::path("schemes/night.ini"));
+    const auto expected = cp932::encode(form->documentText());
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(test::readBytes(real), QByteArray::fromStdString(*expected));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    // Nothing else was created beside the link or the target.
+    QStringList names;
+    for (const auto& [name, bytes] : test::snapshot(folder.path()))
+        names << name;
+    QStringList wanted{QStringLiteral("color.ini"), QStringLiteral("color.txt"), QStringLiteral("preview.html"),
+                       QStringLiteral("schemes"), QStringLiteral("schemes/night.ini")};
+    if (GetParam() == LinkCommand::SaveAsOverTheLink)
+        wanted << QStringLiteral("start.ini");
+    wanted.sort();
+    EXPECT_EQ(names, wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LinkSaves, ::testing::Values(LinkCommand::Save, LinkCommand::SaveAsOverTheLink),
+                         [](const ::testing::TestParamInfo<LinkCommand>& info) {
+                             return std::string(info.param == LinkCommand::Save ? "save" : "save_as_over_the_link");
+                         });
+
+}  // namespace
+}  // namespace tinctora

@@ -1,0 +1,146 @@
+// Saves that the system refuses: a read-only file, a read-only folder, a full
+// disk. Whatever the command, the user's files keep their bytes, no temporary
+// file is left behind, a warning names the path and the reason, and no
+// success box follows; the window keeps the document it had.
+#include "faultfixture.h"
+
+#include "platform/platform.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace tinctora {
+namespace {
+
+using test::FaultFlow;
+using test::ImmutableAttribute;
+using test::ReadOnlyMode;
+using test::ScratchMount;
+
+enum class Block { ReadOnlyFile, ReadOnlyFolder, FullDisk };
+enum class Command { Save, SaveAsNewName, SaveAsOverExisting };
+
+struct SaveFault {
+    const char* name;
+    Block block;
+    Command command;
+};
+
+void PrintTo(const SaveFault& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Spaces the format drops: a save would write other bytes than the file holds.
+const QString kLoose = test::kHeader + QStringLiteral("// レス本文\nRES_BG=0xF00F\n  RES_TEXT =  0x F8F8\n");
+const QByteArray kOther("other scheme, keep me\r\n");
+
+class SaveFaults : public FaultFlow, public ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
+{
+    const SaveFault& c = GetParam();
+    const QString work = folder.file(QStringLiteral("user"));
+    // The folder is a file system of its own where that can be had (as root),
+    // so that it can be filled or made read-only.
+    ScratchMount mount(work, "256k");
+    ASSERT_TRUE(QDir().mkpath(work));
+    const QString document = test::inFolder(work, QStringLiteral("color.ini"));
+    const QString other = test::inFolder(work, QStringLiteral("other.ini"));
+    const QString fresh = test::inFolder(work, QStringLiteral("new.ini"));
+    test::writeBytes(document, test::cp932Lines(kLoose));
+    test::writeBytes(other, kOther);
+
+    start();
+    ASSERT_TRUE(open(document));
+    const std::u16string text = form->documentText();
+
+    const QString target = c.command == Command::Save             ? document
+                           : c.command == Command::SaveAsNewName ? fresh
+                                                                  : other;
+    std::unique_ptr<ImmutableAttribute> immutable;
+    std::unique_ptr<ReadOnlyMode> mode;
+    switch (c.block) {
+    case Block::ReadOnlyFile:
+        if (test::runningAsRoot()) {
+            immutable = std::make_unique<ImmutableAttribute>(target);
+            if (!immutable->isSet() && !mount.makeReadOnly())
+                GTEST_SKIP() << "as root no file mode stops a write, chattr +i failed (" << immutable->failure()
+                             << ") and so did a read-only tmpfs (" << mount.failure() << ")";
+        } else {
+            mode = std::make_unique<ReadOnlyMode>(target);
+            ASSERT_TRUE(mode->isSet());
+        }
+        break;
+    case Block::ReadOnlyFolder:
+        if (mount.mounted()) {
+            ASSERT_TRUE(mount.makeReadOnly()) << mount.failure();
+        } else if (test::runningAsRoot()) {
+            immutable = std::make_unique<ImmutableAttribute>(work);
+            if (!immutable->isSet())
+                GTEST_SKIP() << "no read-only tmpfs (" << mount.failure() << ") and chattr +i failed ("
+                             << immutable->failure() << ")";
+        } else {
+            mode = std::make_unique<ReadOnlyMode>(work);
+            ASSERT_TRUE(mode->isSet());
+        }
+        break;
+    case Block::FullDisk:
+        if (mount.mounted()) {
+            ASSERT_TRUE(mount.fill(QStringLiteral("filler"))) << mount.failure();
+        } else if (!test::runningAsRoot() && c.command != Command::SaveAsNewName && QFileInfo::exists("/dev/full")) {
+            // Without a file system of our own, the target leads to the device
+            // whose every write fails for lack of space. (Never as root: the
+            // temporary file would then be created in /dev and renamed over it.)
+            ASSERT_TRUE(QFile::remove(target));
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), target));
+        } else {
+            GTEST_SKIP() << "no full file system to be had: " << mount.failure()
+                         << (test::runningAsRoot() ? "" : "; /dev/full gives no folder to create a new file in");
+        }
+        break;
+    }
+    const test::FolderSnapshot before = test::snapshot(work);
+
+    std::size_t boxes = 1;
+    switch (c.command) {
+    case Command::Save:
+        form->MENU_FILE_FILE_Click(1);
+        break;
+    case Command::SaveAsNewName:
+        platform.saveAnswers = {fresh};
+        form->MENU_FILE_FILE_Click(2);
+        break;
+    case Command::SaveAsOverExisting:
+        platform.saveAnswers = {other};
+        platform.boxAnswers = {MsgResult::Yes};
+        form->MENU_FILE_FILE_Click(2);
+        boxes = 2;  // the overwrite question first
+        break;
+    }
+
+    expectWarningLast(target, test::kWriteFailed);
+    EXPECT_EQ(platform.boxes.size(), boxes);
+    EXPECT_EQ(test::snapshot(work), before);
+    // The window still holds the document as it was read, under its old path.
+    EXPECT_EQ(form->documentPath(), document);
+    EXPECT_EQ(form->windowTitle(), document + QStringLiteral(" - ") + test::kBase);
+    EXPECT_EQ(form->documentText(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveFaults,
+    ::testing::Values(SaveFault{"read_only_file_save", Block::ReadOnlyFile, Command::Save},
+                      SaveFault{"read_only_file_save_as_over_it", Block::ReadOnlyFile, Command::SaveAsOverExisting},
+                      SaveFault{"read_only_folder_save", Block::ReadOnlyFolder, Command::Save},
+                      SaveFault{"read_only_folder_save_as_new_name", Block::ReadOnlyFolder, Command::SaveAsNewName},
+                      SaveFault{"read_only_folder_save_as_over_a_file", Block::ReadOnlyFolder,
+                                Command::SaveAsOverExisting},
+                      SaveFault{"full_disk_save", Block::FullDisk, Command::Save},
+                      SaveFault{"full_disk_save_as_new_name", Block::FullDisk, Command::SaveAsNewName},
+                      SaveFault{"full_disk_save_as_over_a_file", Block::FullDisk, Command::SaveAsOverExisting}),
+    [](const ::testing::TestParamInfo<SaveFault>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tinctora
