@@ -57,6 +57,12 @@ TextFileRead readTextLines(const QString& path, Cp932Check check)
         result.error = makeError(FileError::Kind::Unreadable, path, QStringLiteral("ファイルではなくフォルダーです。"));
         return result;
     }
+    // A device has no end to read up to (/dev/zero would fill the memory), and
+    // opening a pipe waits for a writer: only regular files are read.
+    if (info.exists() && !info.isFile()) {
+        result.error = makeError(FileError::Kind::Unreadable, path, QStringLiteral("通常のファイルではありません。"));
+        return result;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = makeError(FileError::Kind::Unreadable, path, file.errorString());
@@ -101,8 +107,12 @@ std::optional<FileError> writeTextFile(const QString& path, std::u16string_view 
 
     // QSaveFile follows a symbolic link and replaces the file it names, so the
     // link itself survives.
-    if (QFileInfo(path).isDir())
+    const QFileInfo target(path);
+    if (target.isDir())
         return makeError(FileError::Kind::Unwritable, path, QStringLiteral("同じ名前のフォルダーがあります。"));
+    // QSaveFile would rename its temporary file over a device or a pipe.
+    if (target.exists() && !target.isFile())
+        return makeError(FileError::Kind::Unwritable, path, QStringLiteral("通常のファイルではありません。"));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
