@@ -1,6 +1,6 @@
 // Files that are not what the dialog promised when the program reads them: a
-// color.ini that vanished, one that is a folder; and a symbolic link that a
-// save must write through.
+// color.ini that vanished, one that is a folder, a pipe or a device; and a
+// symbolic link that a save must write through.
 #include "faultfixture.h"
 
 #include "platform/cp932.h"
@@ -118,6 +118,56 @@ TEST_F(ReadFaults, SaveOntoAPathThatBecameAFolderKeepsTheFolder)
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_EQ(test::snapshot(folder.path()), before);
     EXPECT_EQ(form->documentPath(), path);
+}
+
+// A pipe would block the open until someone writes to it; /dev/zero never ends.
+class NotARegularFile : public FaultFlow, public ::testing::WithParamInterface<const char*> {
+protected:
+    QString make()
+    {
+        if (std::string_view(GetParam()) == "pipe") {
+            const QString path = folder.file(QStringLiteral("color.ini"));
+            EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+            return path;
+        }
+        return QStringLiteral("/dev/zero");
+    }
+};
+
+TEST_P(NotARegularFile, IsRefusedByTheOpenCommand)
+{
+    start();
+    const QString path = make();
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << path.toStdString() << " is not there";
+    platform.openAnswers = {path};
+    form->MENU_FILE_FILE_Click(0);
+
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text,
+              displayPath(path) + QStringLiteral("\r\n\r\n") + test::kReadFailed + QStringLiteral("通常のファイルではありません。"));
+    EXPECT_TRUE(form->documentPath().isEmpty());
+    EXPECT_FALSE(platform.busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile, ::testing::Values("pipe", "dev_zero"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(ReadFaults, SaveOntoAPathThatBecameAPipeKeepsThePipe)
+{
+    const QString path = folder.writeLines(QStringLiteral("color.ini"), kScheme);
+    start();
+    ASSERT_TRUE(open(path));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+
+    form->MENU_FILE_FILE_Click(1);
+
+    expectWarningLast(path, test::kWriteFailed);
+    EXPECT_EQ(platform.boxes.size(), 1u);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 // ---- a symbolic link saved through

@@ -91,8 +91,8 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
             ASSERT_TRUE(mount.fill(QStringLiteral("filler"))) << mount.failure();
         } else if (!test::runningAsRoot() && c.command != Command::SaveAsNewName && QFileInfo::exists("/dev/full")) {
             // Without a file system of our own, the target leads to the device
-            // whose every write fails for lack of space. (Never as root: the
-            // temporary file would then be created in /dev and renamed over it.)
+            // whose every write fails for lack of space; the writer refuses a
+            // device before it writes, which ends the same for the user.
             ASSERT_TRUE(QFile::remove(target));
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), target));
         } else {
