@@ -1,0 +1,41 @@
+// What any Qt program pays to show the preview page: a bare QApplication on the
+// offscreen platform with one QTextBrowser of the preview's size that shows
+// the page (CP932, as the program writes it), laid out; then exit.
+//
+//   startup_baseline PAGE   PAGE: a preview.html (startup_tinctora --page-out)
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QStringDecoder>
+#include <QTextBrowser>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fputs("usage: startup_baseline PAGE\n", stderr);
+        return 2;
+    }
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 2;
+    }
+    QStringDecoder decoder("Shift_JIS");
+    const QString page = decoder(file.readAll());
+
+    QTextBrowser browser;
+    // The size of the program's view: 9495 x 4215 twips.
+    const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
+    browser.resize(qRound(9495 * dpi / 1440.0), qRound(4215 * dpi / 1440.0));
+    browser.setHtml(page);
+    browser.show();
+    QCoreApplication::processEvents();
+    if (browser.document()->size().isEmpty())
+        return 4;
+    return 0;
+}

@@ -1,0 +1,71 @@
+// The program's real start-up on the offscreen platform, then exit: Form1 in a
+// program folder with the shipped color.txt and color.ini, up to the first
+// preview laid out in the view. Compare with startup_baseline.
+//
+//   startup_tinctora [--folder DIR] [--page-out FILE]
+//     --folder DIR     the program folder, holding color.txt and color.ini (a
+//                      preview.html left there by an earlier run is what a
+//                      second start of the program finds too); without it, a
+//                      temporary folder with copies of the shipped files
+//     --page-out FILE  where to keep a copy of the page the program wrote
+#include "benchplatform.h"
+
+#include "app/appinfo.h"
+#include "app/form1.h"
+#include "platform/webview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace {
+
+QString option(const QStringList& arguments, const QString& name)
+{
+    const qsizetype at = arguments.indexOf(name);
+    return at > 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QString title = QString::fromStdU16String(std::u16string(tinctora::app::kApplicationTitle));
+    QApplication::setApplicationName(title);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    QString folder = option(arguments, QStringLiteral("--folder"));
+    std::optional<QTemporaryDir> temporary;
+    if (folder.isEmpty()) {
+        folder = temporary.emplace().path();
+        const QString shipped = QCoreApplication::applicationDirPath();
+        for (const QString& name : {QStringLiteral("color.txt"), QStringLiteral("color.ini")}) {
+            if (!QFile::copy(QDir(shipped).filePath(name), QDir(folder).filePath(name))) {
+                std::fprintf(stderr, "cannot copy %s from %s\n", qPrintable(name), qPrintable(shipped));
+                return 2;
+            }
+        }
+    }
+
+    tinctora::bench::BenchPlatform platform(title);
+    tinctora::Form1 window(platform, folder);
+    window.Form_Load();
+    tinctora::bench::settle(*window.htmlView());
+    if (window.documentPath().isEmpty() || window.itemEntries().isEmpty()) {
+        std::fputs("the sample scheme did not load\n", stderr);
+        return 4;
+    }
+
+    if (const QString pageOut = option(arguments, QStringLiteral("--page-out")); !pageOut.isEmpty()) {
+        QFile::remove(pageOut);
+        if (!QFile::copy(window.previewPagePath(), pageOut))
+            return 2;
+    }
+    return 0;
+}
