@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QStringListModel>
 #include <QTemporaryDir>
@@ -42,12 +41,10 @@ const QString& title()
     return text;
 }
 
-void writeFile(const QString& path, const std::string& bytes)
+void writeLines(const QString& path, const std::vector<std::u16string>& lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-                                                static_cast<qint64>(bytes.size())) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    if (const auto error = writeTextFile(path, joinCrLf(lines))) {
+        std::fprintf(stderr, "%s\n", qPrintable(fileErrorMessage(*error)));
         std::exit(2);
     }
 }
@@ -58,8 +55,8 @@ public:
     explicit ProgramFolder(std::size_t itemLines)
     {
         const Scheme scheme = makeScheme(itemLines);
-        writeFile(file(QStringLiteral("color.txt")), cp932Bytes(scheme.catalogue));
-        writeFile(file(QStringLiteral("color.ini")), cp932Bytes(scheme.lines));
+        writeLines(file(QStringLiteral("color.txt")), scheme.catalogue);
+        writeLines(file(QStringLiteral("color.ini")), scheme.lines);
     }
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const { return QDir(m_dir.path()).filePath(name); }

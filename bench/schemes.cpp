@@ -3,12 +3,11 @@
 #include "document/colorini.h"
 #include "document/itemlist.h"
 #include "platform/cp932.h"
+#include "platform/textfile.h"
 #include "platform/textlines.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace tinctora::bench {
 
@@ -38,17 +37,13 @@ char16_t hex(std::size_t n)
 
 std::vector<std::u16string> shippedLines(std::u16string_view name)
 {
-    std::string path = TINCTORA_SOURCE_DIR "/data/";
-    for (const char16_t c : name)
-        path += static_cast<char>(c);
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto text = cp932::decode(bytes);
-    if (bytes.empty() || !text) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    const QString path = QStringLiteral(TINCTORA_SOURCE_DIR "/data/") + QString::fromStdU16String(std::u16string(name));
+    TextFileRead read = readTextLines(path);
+    if (read.error) {
+        std::fprintf(stderr, "%s\n", qPrintable(fileErrorMessage(*read.error)));
         std::exit(2);
     }
-    return splitLines(*text);
+    return std::move(read.lines);
 }
 
 Scheme makeScheme(std::size_t itemLines)
