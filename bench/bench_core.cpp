@@ -17,6 +17,10 @@
 #include <map>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tinctora::bench {
 namespace {
 
@@ -109,6 +113,19 @@ void BuildItemList(benchmark::State& state)
     perLine(state, s.itemLines);
 }
 
+// The same list without a catalogue (every entry "(未定義)"): what building
+// one string per item line costs alone. Its growth from 10,000 to 100,000
+// lines is that of the memory the entries fill, not of the lookups.
+void BuildItemList_NoCatalogue(benchmark::State& state)
+{
+    const Scheme& s = scheme(static_cast<std::size_t>(state.range(0)));
+    const std::u16string document = documentOf(s);
+    const std::vector<std::u16string> none;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildItemList(document, none));
+    perLine(state, s.itemLines);
+}
+
 // The seventy keys of the page, each searched in the whole document.
 void PreviewColors(benchmark::State& state)
 {
@@ -172,6 +189,7 @@ BENCHMARK(ReadScheme_RoundTrip)->Apply(Sizes);
 BENCHMARK(ReadScheme_Split)->Apply(Sizes);
 BENCHMARK(ReadScheme_Reader)->Apply(Sizes);
 BENCHMARK(BuildItemList)->Apply(Sizes);
+BENCHMARK(BuildItemList_NoCatalogue)->Apply(Sizes);
 BENCHMARK(PreviewColors)->Apply(Sizes);
 BENCHMARK(PreviewPage)->Apply(Sizes);
 BENCHMARK(ReplaceItemLine)->Apply(Sizes);
@@ -180,4 +198,21 @@ BENCHMARK(ConvertVer071)->Apply(Sizes);
 }  // namespace
 }  // namespace tinctora::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+#ifdef __GLIBC__
+    // glibc serves a large block from mmap or from the heap by a threshold that
+    // moves with what the process freed before, and gives freed heap back to
+    // the system: whether the big strings of an iteration cost fresh page
+    // faults would depend on the benchmarks that ran first, and times per line
+    // would swing twofold between runs. Fixed thresholds serve every size alike.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
