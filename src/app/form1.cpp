@@ -4,6 +4,7 @@
 #include "app/settingsfile.h"
 #include "document/itemlist.h"
 #include "platform/platform.h"
+#include "platform/qtext.h"
 #include "platform/textfile.h"
 #include "platform/webview.h"
 
@@ -42,11 +43,6 @@ constexpr int kWindowHeight = 8000;
 // The client area holds the controls with one pixel to spare on the right and below.
 constexpr int kClientWidth = 9495 + 15;
 constexpr int kClientHeight = 7335 + 15;
-
-QString qs(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "document/colorini.h"
 #include "filecmds/conversion.h"
 #include "platform/cp932.h"
+#include "platform/qtext.h"
 #include "platform/textfile.h"
 #include "preview/previewpage.h"
 
@@ -20,11 +21,6 @@
 namespace tinctora::cli {
 
 namespace {
-
-QString qs(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 const QString kCrLf = QStringLiteral("\r\n");
 

@@ -5,17 +5,13 @@
 #include "editing/colorchange.h"
 #include "editing/pickcolor.h"
 #include "platform/platform.h"
+#include "platform/qtext.h"
 
 #include <QComboBox>
 
 namespace tinctora {
 
 namespace {
-
-QString qs(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 // The selected entry of the item list: "description　item line".
 std::u16string selectedEntry(const QComboBox& list)

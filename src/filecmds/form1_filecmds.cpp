@@ -5,6 +5,7 @@
 #include "filecmds/conversion.h"
 #include "filecmds/filedialogs.h"
 #include "platform/platform.h"
+#include "platform/qtext.h"
 #include "platform/textfile.h"
 
 #include <QFile>
@@ -15,11 +16,6 @@
 namespace tinctora {
 
 namespace {
-
-QString qs(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 std::filesystem::path fsPath(const QString& path)
 {

@@ -3,6 +3,7 @@
 
 #include "app/appinfo.h"
 #include "platform/platform.h"
+#include "platform/qtext.h"
 
 #include <QDir>
 
@@ -11,11 +12,6 @@
 namespace tinctora {
 
 namespace {
-
-QString qs(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 // Hands the target to the desktop's default handler under the hourglass. The
 // target goes to the handler as it is, never through a command line, so
