@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace tinctora::cli {
 
@@ -197,20 +198,21 @@ QString lineNote(int line)
 
 struct Document {
     std::u16string text;
-    QString warning;  // empty when the file was accepted
+    QString warning;               // empty when the file was accepted
+    std::vector<int> otherFormLines;  // lines that a save writes in other bytes
 };
 
-// A scheme read as the window opens one: bytes that a save would change are
-// refused, then the format's reader checks and normalises every line.
+// A scheme read as the window opens one: the format's reader checks and
+// normalises every line.
 Document readDocument(const QString& path)
 {
-    const TextFileRead read = readTextLines(path, Cp932Check::RoundTrip);
+    TextFileRead read = readTextLines(path, Cp932Check::RoundTrip);
     if (read.error)
-        return {{}, fileErrorMessage(*read.error)};
+        return {{}, fileErrorMessage(*read.error), {}};
     ColorIniRead document = readColorIni(read.lines);
     if (document.error != ColorIniRead::Error::None)
-        return {{}, qs(colorIniWarning(path.toStdU16String(), document.error)) + lineNote(document.line)};
-    return {std::move(document.text), {}};
+        return {{}, qs(colorIniWarning(path.toStdU16String(), document.error)) + lineNote(document.line), {}};
+    return {std::move(document.text), {}, std::move(read.otherFormLines)};
 }
 
 int check(const CommandLine& line, QIODevice& out)
@@ -221,6 +223,10 @@ int check(const CommandLine& line, QIODevice& out)
         const Document document = readDocument(path);
         if (document.warning.isEmpty()) {
             say(out, path + QStringLiteral(": OK"));
+            // Accepted, but not kept byte for byte: normalize writes them.
+            for (const int changed : document.otherFormLines)
+                say(out, QStringLiteral("%1行目: 別のバイト列でも表せる文字があり、保存するとWindowsと同じバイト列で書き込まれます。")
+                             .arg(changed));
         } else {
             say(out, document.warning);
             result = kExitRefused;

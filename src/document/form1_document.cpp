@@ -19,7 +19,7 @@ bool Form1::LoadColorIni()
     m_platform.pumpEvents();
     // Bytes that would come back different from a save are refused here, so that
     // opening and saving never changes what the user did not touch.
-    const TextFileRead read = readTextLines(m_documentPath, Cp932Check::RoundTrip);
+    const TextFileRead read = readTextLines(m_documentPath);
     if (read.error) {
         setDocumentText({});
         warnFileError(*read.error);

@@ -84,11 +84,14 @@ TextFileRead readTextLines(const QString& path, Cp932Check check)
         return result;
     }
     if (check == Cp932Check::RoundTrip) {
-        if (const auto changed = cp932::firstNonRoundTripOffset(bytes, *text)) {
-            result.error = makeError(FileError::Kind::BadEncoding, path,
-                                     QStringLiteral("保存すると別のバイト列に変わってしまう文字があります。"),
-                                     lineNumberAt(bytes, *changed));
-            return result;
+        // Counted on from the last offset: a file may hold millions of them.
+        std::size_t from = 0;
+        int line = 1;
+        for (const std::size_t offset : cp932::otherFormOffsets(bytes, *text)) {
+            line += lineNumberAt(bytes.substr(from, offset - from), offset - from) - 1;
+            from = offset;
+            if (result.otherFormLines.empty() || result.otherFormLines.back() != line)
+                result.otherFormLines.push_back(line);
         }
     }
     result.lines = splitLines(*text);

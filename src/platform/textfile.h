@@ -13,7 +13,7 @@ struct FileError {
     enum class Kind {
         Missing,      // nothing at that path
         Unreadable,   // exists, but cannot be opened or read (rights, a folder, a lock)
-        BadEncoding,  // bytes that are not CP932, or that would change when written back
+        BadEncoding,  // bytes that are not CP932
         Unwritable,   // the write or the replacement of the file failed
     };
     Kind kind;
@@ -24,12 +24,15 @@ struct FileError {
 
 enum class Cp932Check {
     Decodable,   // the bytes must decode
-    RoundTrip,   // ... and encoding the text again must give the same bytes
+    RoundTrip,   // ... and the lines that a save would write in other bytes are listed
 };
 
 struct TextFileRead {
     std::vector<std::u16string> lines;
     std::optional<FileError> error;
+    // RoundTrip: the 1-based lines holding a character in the other of its two
+    // byte forms (see cp932::otherFormOffsets()), in order.
+    std::vector<int> otherFormLines;
 };
 
 // Reads a whole file and splits it into lines (see splitLines()).

@@ -156,18 +156,20 @@ TEST_F(Startup, AFolderNamedColorIniIsReportedOnceAndTreatedAsRejected)
     EXPECT_EQ(window->windowTitle(), kBase);
 }
 
-TEST_F(Startup, BytesThatASaveWouldChangeAreRefusedWithTheirLine)
+// ≒ as 87 90 (NEC row 13) and 纊 as ED 40 (NEC's copy of the IBM rows) are
+// CP932 like their other forms 81 E0 and FA 5C, which Windows writes.
+TEST_F(Startup, CharactersInTheirOtherByteFormLoadAndAreSavedInWindowsForm)
 {
-    QByteArray bytes = test::cp932Lines(QString::fromStdU16String(std::u16string(kHeaderLine)) + QStringLiteral("\nA = 0x1\n"));
-    bytes += QByteArray("// \xED\x40\r\n");  // a duplicate code of U+7E8A: it would be saved as FA 5C
-    dir.write(QStringLiteral("color.ini"), bytes);
-    platform.openAnswers = {QString()};
+    const QByteArray head = test::cp932Lines(QString::fromStdU16String(std::u16string(kHeaderLine)) + QStringLiteral("\nA = 0x1\n"));
+    dir.write(QStringLiteral("color.ini"), head + QByteArray("// \x87\x90 \xED\x40\r\n"));
     start();
 
-    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_TRUE(platform.boxes.empty());
     const QString path = appDir() + QStringLiteral("color.ini");
-    EXPECT_TRUE(platform.boxes[0].text.startsWith(path + QStringLiteral("\r\n\r\n3行目: ")));
-    EXPECT_EQ(window->documentPath(), QString());
+    ASSERT_EQ(window->documentPath(), path);
+    EXPECT_TRUE(window->documentText().ends_with(u"// \u2252 \u7E8A\r\n"));
+    window->MENU_FILE_FILE_Click(1);
+    EXPECT_EQ(test::readBytes(path), head + QByteArray("// \x81\xE0 \xFA\x5C\r\n"));
 }
 
 TEST_F(Startup, UnreadableCatalogueWarnsAndEveryItemIsUndefined)

@@ -228,7 +228,17 @@ QString encodingWarning(const QString& file, int line, const QString& reason)
 }
 
 const QString kNotCp932 = QStringLiteral("Shift_JIS(CP932)の文字として読めないバイトがあります。");
-const QString kNotRoundTrip = QStringLiteral("保存すると別のバイト列に変わってしまう文字があります。");
+
+// ≒ and 纊 in the forms Windows does not write (87 90, ED 40), on lines 2 and
+// 4; line 3 holds them in the forms it writes (81 E0, FA 5C).
+const QByteArray kOtherForms("// \x87\x90\r\n// \x81\xE0\xFA\x5C\r\nRES_BG = 0xF00F // \xED\x40\x87\x90\r\n");
+// The item line loses its spaces, as every save does.
+const QByteArray kWindowsForms("// \x81\xE0\r\n// \x81\xE0\xFA\x5C\r\nRES_BG = 0xF00F//\xFA\x5C\x81\xE0\r\n");
+QString otherFormLine(int line)
+{
+    return QStringLiteral("%1行目: 別のバイト列でも表せる文字があり、保存するとWindowsと同じバイト列で書き込まれます。\n")
+        .arg(line);
+}
 
 QString missingFile(const QString& file)
 {
@@ -359,9 +369,11 @@ const std::vector<CliCase> kCheckCases = {
      formatWarning("a.ini", 2), "", {}},
     {"RefusesBytesThatAreNotCp932", {bytes("a.ini", "RES_BG = 0xF00F\r\n// \x80\r\n")}, {"check", "a.ini"}, 1,
      encodingWarning("a.ini", 2, kNotCp932), "", {}},
-    // The second form of an NEC/IBM character: a save would write other bytes.
-    {"RefusesBytesASaveWouldChange", {bytes("a.ini", "RES_BG = 0xF00F\r\n// \xED\x40\r\n")}, {"check", "a.ini"}, 1,
-     encodingWarning("a.ini", 2, kNotRoundTrip), "", {}},
+    // The other form of an NEC/IBM character is CP932 too: accepted, and the
+    // lines that a save writes in other bytes are named.
+    {"NamesTheLinesASaveWritesInOtherBytes", {bytes("a.ini", test::cp932Lines(kHeader) + kOtherForms)},
+     {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n" + otherFormLine(2) + otherFormLine(4), "",
+     {bytes("a.ini", test::cp932Lines(kHeader) + kOtherForms)}},
     {"RefusesAMissingFile", {}, {"check", "none.ini"}, 1, missingFile("none.ini"), "", {}},
     {"RefusesAFolder", {folder("a.ini")}, {"check", "a.ini"}, 1,
      "{dir}/a.ini\n\nファイルを読み込めませんでした。\n理由: ファイルではなくフォルダーです。\n", "", {}},
@@ -473,6 +485,9 @@ const std::vector<CliCase> kDocumentCases = {
     {"NormalizeWritesTheOutputAndKeepsTheFile", {text("color.ini", kLoose)},
      {"normalize", "--output", "tidy.ini", "color.ini"}, 0, saved("tidy.ini"), "",
      {text("color.ini", kLoose), text("tidy.ini", kTidy)}},
+    {"NormalizeWritesEachCharacterInItsWindowsForm", {bytes("color.ini", test::cp932Lines(kHeader) + kOtherForms)},
+     {"normalize", "color.ini"}, 0, saved("color.ini"), "",
+     {bytes("color.ini", test::cp932Lines(kHeader) + kWindowsForms)}},
     {"NormalizeWritesAnEmptySchemeEmpty", {bytes("color.ini", {})}, {"normalize", "color.ini", "--output=out.ini"},
      0, saved("out.ini"), "", {bytes("out.ini", {})}},
     {"NormalizeRefusesWhatTheWindowRefuses", {text("color.ini", kGood + "\n")},
@@ -811,7 +826,7 @@ TEST_P(CheckShowsTheWindowsWarning, ForTheSameFile)
 const std::vector<WarningCase> kWarningCases = {
     {"Header", QStringLiteral("RES_BG = 0xF00F\n"), {}, lineNote(1)},
     {"Format", kGood + QStringLiteral("RES_TEXT 0xFFFF\n"), {}, lineNote(3)},
-    {"Encoding", {}, QByteArray("RES_BG = 0xF00F\r\n\xED\x40\r\n"), {}},
+    {"Encoding", {}, QByteArray("RES_BG = 0xF00F\r\n\x80\r\n"), {}},
 };
 INSTANTIATE_TEST_SUITE_P(Files, CheckShowsTheWindowsWarning, ::testing::ValuesIn(kWarningCases),
                          [](const auto& info) { return info.param.name; });

@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes = fuzz::bytesOf(data, size);
     const auto decoded = cp932::decode(bytes);
-    // The load refuses bytes that a save would change; the rest of the program
-    // never sees them, but the reader must still hold its invariants on them.
-    const bool loadable = decoded && !cp932::firstNonRoundTripOffset(bytes, *decoded);
+    // The load refuses bytes that are not CP932; the rest of the program never
+    // sees them, but the reader must still hold its invariants on them.
+    const bool loadable = decoded.has_value();
     const std::u16string text = decoded ? *decoded : fuzz::rawUtf16(bytes);
 
     const std::vector<std::u16string> lines = splitLines(text);

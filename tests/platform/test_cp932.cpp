@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tinctora {
 namespace {
 
@@ -37,6 +39,14 @@ INSTANTIATE_TEST_SUITE_P(
         CodecCase{"yen_is_backslash", "\x5C", u"\\"},
         CodecCase{"halfwidth_kana", "\xB1", u"\uFF71"},
         CodecCase{"ideographic_space", "\x81\x40", u"\u3000"},
+        // The forms Windows writes for characters with two: JIS row 2 before
+        // NEC row 13, NEC row 13 before the IBM rows, the IBM rows before NEC's copy.
+        CodecCase{"approximately_equal_row_2", "\x81\xE0", u"\u2252"},
+        CodecCase{"not_sign_row_2", "\x81\xCA", u"\uFFE2"},
+        CodecCase{"roman_one_nec_row_13", "\x87\x54", u"\u2160"},
+        CodecCase{"small_roman_one_ibm", "\xFA\x40", u"\u2170"},
+        CodecCase{"ibm_kanji", "\xFA\x5C", u"\u7E8A"},
+        CodecCase{"user_defined_area", "\xF0\x40", u"\uE000"},
         CodecCase{"nul_byte", std::string("a\0b", 3), std::u16string(u"a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -46,29 +56,73 @@ TEST(Cp932, ReportsTheOffsetOfBytesThatAreNotCp932)
         std::string bytes;
         std::size_t offset;
     };
-    for (const Bad& bad : {Bad{"ab\x80" "c", 2}, Bad{"ab\xA0", 2}, Bad{"\x83\x8C\x83", 2}, Bad{"x\x85\x40", 1}}) {
+    const Bad cases[] = {
+        // Bytes that are no character on their own. Windows' table maps 0x80
+        // (to U+0080) and would take it: the same bytes are refused everywhere.
+        {"ab\x80" "c", 2}, {"\x80", 0}, {"ab\xA0", 2}, {"\xFD", 0}, {"a\xFE", 1}, {"\xFF\x40", 0},
+        // A lead byte without its trail byte, at the end or before a byte that is none.
+        {"\x83\x8C\x83", 2}, {"\x81\x7F", 0}, {"\x81\x0D\x0A", 0}, {"\x81\xFD", 0},
+        // Well formed, but the table has no character there; the first fault counts.
+        {"x\x85\x40", 1}, {"\x82\x40\xFF", 0}, {"\x82\xA0\x82\x40\x80", 2},
+    };
+    for (const Bad& bad : cases) {
         std::size_t offset = 99;
-        EXPECT_FALSE(cp932::decode(bad.bytes, &offset).has_value());
-        EXPECT_EQ(offset, bad.offset);
+        EXPECT_FALSE(cp932::decode(bad.bytes, &offset).has_value()) << bad.bytes;
+        EXPECT_EQ(offset, bad.offset) << bad.bytes;
     }
 }
 
 TEST(Cp932, RefusesCharactersTheCodePageLacks)
 {
-    std::size_t index = 99;
-    EXPECT_FALSE(cp932::encode(u"ab\u00E9", &index).has_value());
-    EXPECT_EQ(index, 2u);
-    EXPECT_FALSE(cp932::encode(u"\U0001F600").has_value());
+    struct Bad {
+        std::u16string text;
+        std::size_t index;
+    };
+    const Bad cases[] = {
+        {u"ab\u00E9", 2},
+        {u"\U0001F600", 0},
+        {u"a\xD800" "b", 1},  // a lone surrogate
+        // Tables that write these one way only: Windows writes U+0080 as the
+        // byte 0x80, which reads as nothing here; glibc writes U+00A5 as 0x5C
+        // (a backslash) and U+2016 as 0x8161 (U+2225).
+        {u"x\u0080", 1},
+        {u"\u00A5", 0},
+        {u"\u3042\u2016", 1},
+        // The first refused character counts, whichever table refuses it.
+        {u"\u00A5\U0001F600", 0},
+    };
+    for (const Bad& bad : cases) {
+        std::size_t index = 99;
+        EXPECT_FALSE(cp932::encode(bad.text, &index).has_value());
+        EXPECT_EQ(index, bad.index);
+    }
 }
 
-TEST(Cp932, FindsBytesThatDoNotSurviveARoundTrip)
+// The other of two forms reads as the same character, and a save writes the
+// form of the table above.
+TEST(Cp932, ReadsOtherFormsAndFindsWhereASaveWritesOtherBytes)
 {
-    // 0xED40 (an NEC-selected IBM extension) encodes back as 0xFA5C.
-    const std::string bytes = "ok\r\n\xED\x40";
-    const auto text = cp932::decode(bytes);
-    ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(cp932::firstNonRoundTripOffset(bytes, *text), std::optional<std::size_t>(4));
-    EXPECT_EQ(cp932::firstNonRoundTripOffset("\xFA\x5C", u"\u7E8A"), std::nullopt);
+    struct Other {
+        std::string bytes;
+        std::u16string text;
+        std::vector<std::size_t> offsets;
+    };
+    const Other cases[] = {
+        {"ok\r\n\xED\x40", u"ok\r\n\u7E8A", {4}},         // NEC's copy of an IBM kanji
+        {"\x87\x90", u"\u2252", {0}},                       // NEC row 13 of a row 2 symbol
+        {"\xEE\xF9 \xFA\x4A", u"\uFFE2 \u2160", {0, 3}},   // NEC's copy and IBM's, of row 2 and row 13
+        {"a\x87\x90\x81\xE0\x87\x90", u"a\u2252\u2252\u2252", {1, 5}},
+        {"\xFA\x5C\x81\xE0 \x87\x54", u"\u7E8A\u2252 \u2160", {}},
+        {"", u"", {}},
+    };
+    for (const Other& c : cases) {
+        const auto text = cp932::decode(c.bytes);
+        ASSERT_TRUE(text.has_value()) << c.bytes;
+        EXPECT_EQ(*text, c.text);
+        EXPECT_EQ(cp932::otherFormOffsets(c.bytes, *text), c.offsets) << c.bytes;
+        EXPECT_EQ(cp932::firstNonRoundTripOffset(c.bytes, *text),
+                  c.offsets.empty() ? std::nullopt : std::optional<std::size_t>(c.offsets.front()));
+    }
 }
 
 struct SplitCase {

@@ -35,15 +35,20 @@ TEST(ReadTextLines, NamesTheLineOfBadBytes)
     EXPECT_EQ(read.error->path, path);
 }
 
-TEST(ReadTextLines, RoundTripCheckRefusesBytesThatASaveWouldChange)
+TEST(ReadTextLines, RoundTripCheckListsTheLinesASaveWritesInOtherBytes)
 {
     ProgramFolder dir;
-    const QString path = dir.write(QStringLiteral("a.txt"), QByteArray("one\r\n\xED\x40\r\n"));
-    EXPECT_FALSE(readTextLines(path).error);
-    const TextFileRead strict = readTextLines(path, Cp932Check::RoundTrip);
-    ASSERT_TRUE(strict.error);
-    EXPECT_EQ(strict.error->kind, FileError::Kind::BadEncoding);
-    EXPECT_EQ(strict.error->line, 2);
+    // Lines 2 and 5 hold a character in its other form (ED 40 is FA 5C, 87 90
+    // is 81 E0); line 2 twice, and a lone CR and a lone LF on the way.
+    const QString path = dir.write(QStringLiteral("a.txt"),
+                                   QByteArray("one\r\n\xED\x40 \x87\x90\r\n\x81\xE0\rfour\nstill\r\n\x87\x90"));
+    const TextFileRead plain = readTextLines(path);
+    EXPECT_FALSE(plain.error);
+    EXPECT_TRUE(plain.otherFormLines.empty());
+    const TextFileRead read = readTextLines(path, Cp932Check::RoundTrip);
+    ASSERT_FALSE(read.error);
+    EXPECT_EQ(read.lines, plain.lines);
+    EXPECT_EQ(read.otherFormLines, (std::vector<int>{2, 5}));
 }
 
 TEST(ReadTextLines, MissingAndFolderAreErrors)
