@@ -233,6 +233,9 @@ class PreviewFolder : public Startup {
 protected:
     void SetUp() override
     {
+#ifdef _WIN32
+        GTEST_SKIP() << "the cache folder comes from the shell's known folders on Windows: a test cannot move it";
+#endif
         // The cache folder of this run, where the page goes when the program folder refuses it.
         m_oldCache = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,9 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef _WIN32
+#include <windows.h>
 #endif
 
 namespace tinctora {
@@ -68,7 +72,19 @@ QString realPath(const QString& path)
 
 QString inDir(QString text, const QString& dir)
 {
+#ifdef _WIN32
+    // The program shows paths with the system's separators.
+    static const QRegularExpression path(QStringLiteral("\\{dir\\}((?:/[^/\\s:]+)*)"));
+    QString out;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& m : path.globalMatch(text)) {
+        out += text.mid(from, m.capturedStart() - from) + QDir::toNativeSeparators(dir + m.captured(1));
+        from = m.capturedEnd();
+    }
+    return out + text.mid(from);
+#else
     return text.replace(QStringLiteral("{dir}"), dir);
+#endif
 }
 
 QStringList inDir(QStringList list, const QString& dir)
@@ -135,7 +151,11 @@ void create(const QString& root, const Entry& entry)
         ASSERT_TRUE(QDir().mkpath(path));
         break;
     case Entry::Link:
+#ifdef _WIN32
+        GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link that file functions follow";
+#else
         ASSERT_TRUE(QFile::link(entry.text, path));
+#endif
         break;
     case Entry::HardLink:
 #ifdef __linux__
@@ -143,6 +163,11 @@ void create(const QString& root, const Entry& entry)
                          QFile::encodeName(path).constData()),
                   0)
             << std::strerror(errno);
+#elif defined(_WIN32)
+        ASSERT_TRUE(CreateHardLinkW(QDir::toNativeSeparators(path).toStdWString().c_str(),
+                                    QDir::toNativeSeparators(root + QLatin1Char('/') + entry.text).toStdWString().c_str(),
+                                    nullptr))
+            << "CreateHardLinkW failed with error " << GetLastError();
 #else
         GTEST_SKIP() << "hard links are made with link(2) here";
 #endif
@@ -340,6 +365,8 @@ TEST_P(Cli, PrintsAndWritesExactly)
     ProgramFolder work;
     for (const Entry& entry : c.given)
         create(work.path(), entry);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     const QString dir = realPath(work.path());
 
     const ProcessRun run = runProgram(work.path(), inDir(c.arguments, dir));
@@ -400,8 +427,10 @@ const std::vector<CliCase> kConvertCases = {
      {"convert", "old.ini", "new.ini"}, 1, "", readingFailure("old.ini", 3), {absent("new.ini")}},
     {"RefusesAValueOfNineDigits", {text("old.ini", "// o\n// o\nRES_BG=0xFF2030405\n")},
      {"convert", "old.ini", "new.ini"}, 1, "", conversionFailure("old.ini", 3), {absent("new.ini")}},
+#ifndef _WIN32  // where names differ in case only, they name one file: the row below
     {"RefusesTheSamePathInAnotherLetterCase", {text("old.ini", kOld)}, {"convert", "old.ini", "OLD.INI"}, 1, "",
      samePath("old.ini"), {absent("OLD.INI"), text("old.ini", kOld)}},
+#endif
     {"RefusesTheSourceAsDestinationEvenWithForce", {text("old.ini", kOld)},
      {"convert", "--force", "old.ini", "./old.ini"}, 1, "", samePath("old.ini"), {text("old.ini", kOld)}},
     // The writer follows links: a link to the source would have the source replaced.
@@ -656,6 +685,8 @@ TEST_P(Unwritable, ReportsTheFailureAndKeepsTheOldFiles)
     ProgramFolder work;
     for (const Entry& entry : c.given)
         create(work.path(), entry);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     const QString dir = realPath(work.path());
     LockedFolder locked(work.file(QStringLiteral("locked")));
     if (const QString why = locked.lock(); !why.isEmpty())

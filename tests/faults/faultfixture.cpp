@@ -12,13 +12,71 @@
 #include <cstring>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 namespace tinctora::test {
+
+#ifdef _WIN32
+
+// Windows has no root that file modes fail to stop, no tmpfs and no immutable
+// flag. A file held open without sharing write or delete access can be neither
+// written nor replaced, which is what the tests need of an immutable file; a
+// folder cannot be closed to new files that way.
+bool runningAsRoot()
+{
+    return false;
+}
+
+ScratchMount::ScratchMount(const QString& folder, const char*) : m_folder(folder)
+{
+    QDir().mkpath(folder);
+    m_failure = "Windows has no tmpfs to mount";
+}
+
+ScratchMount::~ScratchMount() = default;
+
+bool ScratchMount::makeReadOnly()
+{
+    return false;
+}
+
+bool ScratchMount::fill(const QString&)
+{
+    return false;
+}
+
+ImmutableAttribute::ImmutableAttribute(const QString& path) : m_path(QFile::encodeName(path).toStdString())
+{
+    if (QFileInfo(path).isDir()) {
+        m_failure = "a folder cannot be closed to new files on Windows";
+        return;
+    }
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        m_failure = "CreateFileW failed with error " + std::to_string(GetLastError());
+        return;
+    }
+    m_handle = handle;
+    m_set = true;
+}
+
+ImmutableAttribute::~ImmutableAttribute()
+{
+    if (m_set)
+        CloseHandle(m_handle);
+}
+
+#else
 
 namespace {
 
@@ -132,6 +190,8 @@ ImmutableAttribute::~ImmutableAttribute()
     if (m_set)
         changeFlags(m_path, false, &ignored);
 }
+
+#endif
 
 ReadOnlyMode::ReadOnlyMode(const QString& path) : m_path(path), m_old(QFile::permissions(path))
 {

@@ -71,6 +71,9 @@ private:
     std::string m_path;
     bool m_set = false;
     std::string m_failure;
+#ifdef _WIN32
+    void* m_handle = nullptr;  // the file, held open without write sharing
+#endif
 };
 
 // Read-only permissions for the life of the object; they stop every user but root.

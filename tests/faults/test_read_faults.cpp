@@ -126,9 +126,13 @@ protected:
     QString make()
     {
         if (std::string_view(GetParam()) == "pipe") {
+#ifdef _WIN32
+            return QString();  // Windows makes no pipe in a folder
+#else
             const QString path = folder.file(QStringLiteral("color.ini"));
             EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
             return path;
+#endif
         }
         return QStringLiteral("/dev/zero");
     }
@@ -138,6 +142,8 @@ TEST_P(NotARegularFile, IsRefusedByTheOpenCommand)
 {
     start();
     const QString path = make();
+    if (path.isEmpty())
+        GTEST_SKIP() << "Windows has no pipe that lives in a folder";
     if (!QFileInfo::exists(path))
         GTEST_SKIP() << path.toStdString() << " is not there";
     platform.openAnswers = {path};
@@ -155,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile, ::testing::Values("pipe", "dev_
 
 TEST_F(ReadFaults, SaveOntoAPathThatBecameAPipeKeepsThePipe)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no pipe that lives in a folder";
+#else
     const QString path = folder.writeLines(QStringLiteral("color.ini"), kScheme);
     start();
     ASSERT_TRUE(open(path));
@@ -168,6 +177,7 @@ TEST_F(ReadFaults, SaveOntoAPathThatBecameAPipeKeepsThePipe)
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+#endif
 }
 
 // ---- a symbolic link saved through
@@ -178,6 +188,9 @@ class LinkSaves : public FaultFlow, public ::testing::WithParamInterface<LinkCom
 
 TEST_P(LinkSaves, KeepTheLinkAndWriteItsTargetWithItsPermissions)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows, and it has no file modes to keep";
+#endif
     namespace fs = std::filesystem;
     const QString real = test::inFolder(folder.file(QStringLiteral("schemes")), QStringLiteral("night.ini"));
     ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("schemes"))));

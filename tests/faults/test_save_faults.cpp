@@ -82,6 +82,9 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
                 GTEST_SKIP() << "no read-only tmpfs (" << mount.failure() << ") and chattr +i failed ("
                              << immutable->failure() << ")";
         } else {
+#ifdef _WIN32
+            GTEST_SKIP() << "the read-only attribute does not stop new files in a folder on Windows";
+#endif
             mode = std::make_unique<ReadOnlyMode>(work);
             ASSERT_TRUE(mode->isSet());
         }

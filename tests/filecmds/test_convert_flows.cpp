@@ -256,6 +256,9 @@ TEST_F(ConvertFlow, ConvertedFileThatDoesNotLoadStaysOnDisk)
 
 TEST_F(ConvertFlow, SamePathInOtherLetterCaseIsRefused)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "names that differ in case only name one file on Windows: SourceAsDestinationAsksThenRefuses";
+#endif
     folder.writeLines(QStringLiteral("old/color.ini"), kWorkedSource);
     const QByteArray sourceBytes = readBytes(source);
     destination = oldDir + QStringLiteral("COLOR.INI");
@@ -284,6 +287,9 @@ TEST_F(ConvertFlow, SourceAsDestinationAsksThenRefuses)
 // Another name of the same file would have the conversion replace its own source.
 TEST_F(ConvertFlow, LinkToTheSourceIsRefused)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link that file functions follow";
+#endif
     folder.writeLines(QStringLiteral("old/color.ini"), kWorkedSource);
     const QByteArray sourceBytes = readBytes(source);
     const QString link = newDir + QStringLiteral("link.ini");

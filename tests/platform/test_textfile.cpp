@@ -83,6 +83,9 @@ TEST(WriteTextFile, RefusesTextOutsideTheCodePageAndKeepsTheOldFile)
 
 TEST(WriteTextFile, KeepsPermissionsAndSymbolicLinks)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link that file functions follow";
+#endif
     ProgramFolder dir;
     const QString target = dir.write(QStringLiteral("target.ini"), QByteArray("old"));
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
