@@ -40,11 +40,33 @@ QString customKey(int i)
 class PickColorTest : public ::testing::Test {
 protected:
     // The platform sends Qt's shared settings to a private folder of its own, so
-    // nothing here touches the settings of the user who runs the tests.
+    // nothing here touches the settings of the user who runs the tests. On
+    // Windows they are in the registry, which cannot be sent elsewhere: what the
+    // user had there is put back after each test.
     QtPlatform platform{QStringLiteral("Tinctora")};
     QWidget owner;
+#ifdef _WIN32
+    QList<std::pair<QString, QVariant>> m_userSettings;
+#endif
 
-    void SetUp() override { owner.show(); }
+    void SetUp() override
+    {
+#ifdef _WIN32
+        const QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
+        for (const QString& key : shared.allKeys())
+            m_userSettings.append({key, shared.value(key)});
+#endif
+        owner.show();
+    }
+#ifdef _WIN32
+    void TearDown() override
+    {
+        QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
+        shared.clear();
+        for (const auto& [key, value] : m_userSettings)
+            shared.setValue(key, value);
+    }
+#endif
 };
 
 TEST_F(PickColorTest, StartsBlackOwnedByTheWindowAndReturnsTheColourAsColorref)
