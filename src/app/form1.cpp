@@ -248,6 +248,8 @@ bool Form1::ReadSettingsFile()
 
 void Form1::MENU_FILE_END_Click()
 {
+    if (commandsBlocked())
+        return;
     close();
 }
 
@@ -275,7 +277,7 @@ void Form1::setListIndex(int index)
 void Form1::cmbCOLOR_Click()
 {
     const int index = cmbCOLOR->currentIndex();
-    if (index < 0)
+    if (commandsBlocked() || index < 0)
         return;
     const std::u16string entry = cmbCOLOR->itemText(index).toStdU16String();
     const auto anchor = anchorOfEntry(entry);

@@ -86,12 +86,31 @@ private:
     void showProgressCaption(const QString& path, const QString& progress);
     void warnFileError(const FileError& error);
 
+    // While a file is being loaded (or converted) the document path already
+    // names the new file and the text is still the old one; the event pumps of
+    // that time must not run a command on that half-switched document. The
+    // user's commands return at once while one of these lives.
+    class LoadInProgress {
+    public:
+        explicit LoadInProgress(Form1& form) : m_form(form) { ++m_form.m_loadsInProgress; }
+        ~LoadInProgress() { --m_form.m_loadsInProgress; }
+        LoadInProgress(const LoadInProgress&) = delete;
+        LoadInProgress& operator=(const LoadInProgress&) = delete;
+
+    private:
+        Form1& m_form;
+    };
+    bool commandsBlocked() const { return m_loadsInProgress > 0; }
+
     // File commands (src/filecmds/form1_filecmds.cpp); their helpers are declared here too.
     void openCommand();
     void saveCommand();
     void saveAsCommand();
     void convertCommand();
     std::optional<QString> promptSavePath(const QString& title, const QString& startPath);
+    // Refuses (with a box) a destination that is the preview page, which the
+    // next rebuild of the item list would overwrite.
+    bool refusePreviewPageDestination(const QString& path);
     // Writes the document to its path and confirms; false (after the warning) when the write failed.
     bool writeDocument();
 
@@ -108,6 +127,7 @@ private:
     QString m_currentAnchor;
     QString m_previewPath;
     bool m_previewWarned = false;
+    int m_loadsInProgress = 0;
 
     QPushButton* cmdOPEN = nullptr;
     QPushButton* cmdSAVE = nullptr;

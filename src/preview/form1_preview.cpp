@@ -20,7 +20,7 @@ void Form1::WritePreviewPage()
 {
     const std::u16string page =
         previewPageText(m_documentText, m_baseCaption.toStdU16String(), app::kSampleWebAddress);
-    auto error = writeTextFile(m_previewPath, page);
+    auto error = writeTextFilePlainly(m_previewPath, page);
     if (error) {
         // An installed program folder is often read-only: keep the page in the
         // user's cache folder instead, for the rest of the run.
@@ -28,7 +28,7 @@ void Form1::WritePreviewPage()
         const QString fallback = QDir(cacheDir).filePath(QStringLiteral("preview.html"));
         if (!cacheDir.isEmpty() && QDir().mkpath(cacheDir) && fallback != m_previewPath) {
             const QString nativeFallback = QDir::toNativeSeparators(fallback);
-            if (!writeTextFile(nativeFallback, page)) {
+            if (!writeTextFilePlainly(nativeFallback, page)) {
                 m_previewPath = nativeFallback;
                 error.reset();
             }

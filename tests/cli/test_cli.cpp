@@ -223,12 +223,12 @@ QString formatWarning(const QString& file, int line)
 
 QString encodingWarning(const QString& file, int line, const QString& reason)
 {
-    return QStringLiteral("{dir}/%1\n\n%2行目: ").arg(file).arg(line) + reason +
-           QStringLiteral("\n内容を変えずに保存できないため、読み込みを中止しました。\n");
+    return QStringLiteral("{dir}/%1\n\n%2行目: ").arg(file).arg(line) + reason + u'\n';
 }
 
-const QString kNotCp932 = QStringLiteral("Shift_JIS(CP932)の文字として読めないバイトがあります。");
-const QString kNotRoundTrip = QStringLiteral("保存すると別のバイト列に変わってしまう文字があります。");
+const QString kNotCp932 = QStringLiteral("Shift_JIS(CP932)の文字として読めないバイトがあります。\n読み込みを中止しました。");
+const QString kNotRoundTrip = QStringLiteral("保存すると別のバイト列に変わってしまう文字があります。\n"
+                                             "内容を変えずに保存できないため、読み込みを中止しました。");
 
 QString missingFile(const QString& file)
 {
