@@ -92,6 +92,31 @@ TEST(WriteTextFile, KeepsPermissionsAndSymbolicLinks)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// The preview page is rewritten on every change: straight into the file, which
+// stays the same file, and without a temporary file beside it.
+TEST(WriteTextFilePlainly, RewritesTheFileItselfAndReportsFailures)
+{
+    ProgramFolder dir;
+    const QString path = dir.write(QStringLiteral("page.html"), QByteArray("a longer old page"));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+    ASSERT_FALSE(writeTextFilePlainly(path, u"レス"));
+
+    EXPECT_EQ(readBytes(path), QByteArray("\x83\x8C\x83\x58"));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("page.html")});
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.html")));
+    const auto error = writeTextFilePlainly(dir.file(QStringLiteral("folder.html")), u"x");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(fileErrorMessage(*error), dir.file(QStringLiteral("folder.html")) +
+                                            QStringLiteral("\r\n\r\nファイルに書き込めませんでした。\r\n理由: 同じ名前のフォルダーがあります。"));
+}
+
 TEST(WriteTextFile, AFolderInTheWayIsAnError)
 {
     ProgramFolder dir;
