@@ -711,8 +711,8 @@ TEST(CliStandardOutput, AFullDeviceIsAFailure)
     for (const QStringList& arguments : {QStringList{"preview", "color.ini"}, QStringList{"check", "color.ini"}}) {
         const ProcessRun run = runProgram(work.path(), arguments, QStringLiteral("/dev/full"));
         EXPECT_EQ(run.exitCode, 1) << arguments.join(u' ').toStdString();
-        EXPECT_TRUE(QString::fromUtf8(run.err).startsWith(QStringLiteral("標準出力に書き出せませんでした。\n理由: ")))
-            << run.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(run.err).toStdString(),
+                  QStringLiteral("標準出力に書き出せませんでした。\n理由: ディスクの空き容量が足りません。\n").toStdString());
     }
 }
 #endif
