@@ -117,6 +117,21 @@ TEST(WriteTextFilePlainly, RewritesTheFileItselfAndReportsFailures)
                                             QStringLiteral("\r\n\r\nファイルに書き込めませんでした。\r\n理由: 同じ名前のフォルダーがあります。"));
 }
 
+// Once "not found" on reading and Qt's English text on writing.
+TEST(TextFile, ANameOverTheSystemLimitIsTheReason)
+{
+    ProgramFolder dir;
+    const QString path = dir.file(QString(300, u'a') + QStringLiteral(".ini"));
+    const TextFileRead read = readTextLines(path);
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(read.error->kind, FileError::Kind::Unreadable);
+    EXPECT_EQ(read.error->reason, QStringLiteral("ファイル名またはパスが長すぎます。"));
+    const auto written = writeTextFile(path, u"a");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fileErrorMessage(*written),
+              path + QStringLiteral("\r\n\r\nファイルに書き込めませんでした。\r\n理由: ファイル名またはパスが長すぎます。"));
+}
+
 TEST(WriteTextFile, AFolderInTheWayIsAnError)
 {
     ProgramFolder dir;
