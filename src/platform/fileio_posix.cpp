@@ -4,6 +4,7 @@
 #include "platform/fileio.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -120,16 +121,24 @@ private:
 // A file in the target's folder that is removed again unless kept.
 class ScratchFile {
 public:
-    // 0 or the error code of the creation.
-    int create(const std::string& folder)
+    // 0 or the error code of the creation. The mode is what a file created
+    // under that name would get: the umask and a default ACL of the folder
+    // apply to it.
+    int create(const std::string& folder, mode_t mode = 0600)
     {
-        std::string pattern = folder + "/.tinctora-XXXXXX";
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0)
-            return errno;
-        m_path = std::move(pattern);
-        m_fd = std::make_unique<Descriptor>(fd);
-        return 0;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string path = folder + "/.tinctora-" + std::to_string(QRandomGenerator::global()->generate());
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return errno;
+            }
+            m_path = std::move(path);
+            m_fd = std::make_unique<Descriptor>(fd);
+            return 0;
+        }
+        return EEXIST;
     }
     ~ScratchFile()
     {
@@ -293,13 +302,6 @@ void syncFolder(const std::string& folder)
         ::fsync(fd.get());
 }
 
-mode_t creationMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // Rewrites the old file itself, so that it stays the same inode with all that
 // the inode carries. The old bytes are kept in memory and, where the folder
 // allows, in a synced copy beside it, until the new bytes are on the disk; on
@@ -429,14 +431,12 @@ std::optional<FileError> replaceFile(const QString& path, std::string_view bytes
 
     const std::string folder = folderOf(target);
     ScratchFile scratch;
-    if (const int code = scratch.create(folder))
+    // A new file gets what any new file in the folder gets; a replacement is
+    // private until it has the old file's owner and permissions.
+    if (const int code = scratch.create(folder, exists ? 0600 : 0666))
         return systemError(Kind::Unwritable, path, code, Step::Create);
-    if (exists) {
-        if (!carryOver(target, old, scratch.fd()))
-            return writeInPlace(path, target, bytes);
-    } else if (::fchmod(scratch.fd(), creationMode()) != 0) {
-        return systemError(Kind::Unwritable, path, errno, Step::Create);
-    }
+    if (exists && !carryOver(target, old, scratch.fd()))
+        return writeInPlace(path, target, bytes);
 
     int code = writeAllAt(scratch.fd(), bytes, 0);
     if (code == 0 && ::fsync(scratch.fd()) != 0)

@@ -132,6 +132,19 @@ TEST(TextFile, ANameOverTheSystemLimitIsTheReason)
               path + QStringLiteral("\r\n\r\nファイルに書き込めませんでした。\r\n理由: ファイル名またはパスが長すぎます。"));
 }
 
+TEST(WriteTextFile, ANewFileGetsThePermissionsOfAnyNewFile)
+{
+    ProgramFolder dir;
+    const QString reference = dir.write(QStringLiteral("reference.ini"), QByteArray("x"));
+    const QString path = dir.file(QStringLiteral("new.ini"));
+    ASSERT_FALSE(writeTextFile(path, u"x"));
+    struct stat made {};
+    struct stat expected {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &made), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(reference).constData(), &expected), 0);
+    EXPECT_EQ(made.st_mode, expected.st_mode);
+}
+
 TEST(WriteTextFile, AFolderInTheWayIsAnError)
 {
     ProgramFolder dir;
