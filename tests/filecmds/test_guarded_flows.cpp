@@ -56,6 +56,9 @@ TEST_P(PreviewPageDestination, IsRefusedAndTheDocumentStays)
         makeFolder(QStringLiteral("sub"));
         destination = appDir() + QStringLiteral("sub") + kSep + QStringLiteral("..") + kSep + QStringLiteral("preview.html");
     } else if (c.destination == Name::ThroughALink) {
+#ifdef _WIN32
+        GTEST_SKIP() << "creating a symbolic link needs a privilege on Windows";
+#endif
         destination = appDir() + QStringLiteral("page.ini");
         std::filesystem::create_symlink("preview.html", QFile::encodeName(destination).toStdString());
     }
