@@ -34,6 +34,7 @@ enum class Reason {
     LinkLoop,          // symbolic links that lead round in a circle
     OutOfResources,    // the system ran out of memory or file handles
     IoFailure,         // the device reported an error
+    TooLargeToRewrite, // a file to be rewritten in place whose old bytes are too many to keep
     Other,             // anything else: the system's code is shown
 };
 

@@ -316,9 +316,13 @@ std::optional<FileError> writeInPlace(const QString& path, const std::string& ta
         return systemError(Kind::Unwritable, path, errno, Step::Data);
     if (!S_ISREG(info.st_mode))
         return makeError(Kind::Unwritable, path, Reason::NotRegular);
+    if (info.st_size > kMaxTextFileSize)
+        return makeError(Kind::Unwritable, path, Reason::TooLargeToRewrite);
     QByteArray oldBytes;
-    if (const int code = readAll(fd.get(), info.st_size, std::numeric_limits<qint64>::max(), &oldBytes))
+    if (const int code = readAll(fd.get(), info.st_size, kMaxTextFileSize, &oldBytes))
         return systemError(Kind::Unwritable, path, code, Step::Data);
+    if (oldBytes.size() > kMaxTextFileSize)
+        return makeError(Kind::Unwritable, path, Reason::TooLargeToRewrite);
     const std::string_view old(oldBytes.constData(), static_cast<std::size_t>(oldBytes.size()));
 
     ScratchFile backup;

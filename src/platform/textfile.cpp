@@ -50,6 +50,8 @@ QString reasonText(Reason reason, int systemCode)
         return QStringLiteral("システムのメモリーまたはファイルハンドルが足りません。");
     case Reason::IoFailure:
         return QStringLiteral("ディスクの入出力エラーが発生しました。");
+    case Reason::TooLargeToRewrite:
+        return QStringLiteral("元のファイルが大きすぎるため、安全に書き換えられません。");
     case Reason::Other:
         break;
     }

@@ -315,5 +315,26 @@ TEST(SaveInPlace, ThatRunsOutOfSpacePutsTheOldBytesBack)
     EXPECT_EQ(stampOf(file).links, 2u);
 }
 
+// Its old bytes would have to be held in memory: a file beyond any scheme's
+// size is left alone rather than read whole.
+TEST(SaveInPlace, OfAFileTooLargeToKeepIsRefused)
+{
+    test::ProgramFolder dir;
+    const QString file = dir.file(QStringLiteral("huge.ini"));
+    QFile huge(file);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxTextFileSize + 1));  // sparse: takes no space
+    huge.close();
+    ASSERT_EQ(::link(native(file).constData(), native(dir.file(QStringLiteral("same.ini"))).constData()), 0);
+
+    const auto error = writeTextFile(file, kNewText);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(fileErrorMessage(*error), displayPath(file) + QStringLiteral("\r\n\r\n") + test::kWriteFailed +
+                                            QStringLiteral("元のファイルが大きすぎるため、安全に書き換えられません。"));
+    EXPECT_EQ(QFileInfo(file).size(), kMaxTextFileSize + 1);
+    EXPECT_EQ(stampOf(file).links, 2u);
+}
+
 }  // namespace
 }  // namespace tinctora

@@ -173,8 +173,9 @@ TEST_P(CommandsDuringALoad, AreIgnoredWhileTheCaptionShowsTheProgress)
     EXPECT_EQ(readBytes(old), cp932Lines(kOld));
     EXPECT_EQ(form->documentPath(), loaded);
     EXPECT_EQ(form->windowTitle(), loaded + QStringLiteral(" - ") + kBase);
-    if (c.load == Load::Open)
+    if (c.load == Load::Open) {
         EXPECT_EQ(form->documentText(), test::fromCp932(cp932Lines(kNext)).toStdU16String());
+    }
     EXPECT_FALSE(platform.busy);
 }
 
