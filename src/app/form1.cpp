@@ -293,9 +293,11 @@ void Form1::cmbCOLOR_Click()
 void Form1::setDocumentText(std::u16string text)
 {
     m_documentText = std::move(text);
+    ++m_documentTextCount;
     QString shown = QString::fromStdU16String(m_documentText);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     txtCOLOR->setPlainText(shown);
+    m_textBoxMirrors = txtCOLOR->document()->characterCount() == shown.size() + 1;
 }
 
 void Form1::showDocumentCaption()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preview/previewpage.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,7 @@ namespace tinctora {
 class Platform;
 class WebView;
 struct FileError;
+struct LineChange;
 
 // The program's one window: its controls, the state of the run, and the event
 // handlers that read like the steps of the commands they run.
@@ -117,6 +120,14 @@ private:
     // Colour commands (src/editing/form1_editing.cpp); their helpers are declared here too.
     void pickColorCommand();
     void directInputCommand();
+    // The rebuild after a colour change, for the replaced lines only; false,
+    // with nothing touched, when the list or the page was not built from the
+    // document as it stands.
+    bool refreshChangedLines(LineChange& change);
+    void showItemLine(const LineChange& change, int index, int scrollX, int scrollY);
+    // The page as last built, and whether it reached the disk.
+    bool writePreviewText();
+    void showPreviewPage();
 
     Platform& m_platform;
     QString m_appDir;
@@ -128,6 +139,14 @@ private:
     QString m_previewPath;
     bool m_previewWarned = false;
     int m_loadsInProgress = 0;
+    PreviewPage m_preview;
+    bool m_previewWritten = false;
+    // setDocumentText counts the texts; the list and the page were built from text number m_builtText.
+    unsigned long long m_documentTextCount = 0;
+    unsigned long long m_builtText = ~0ull;
+    // Whether each position of the text box is that of the document shown
+    // with LF line ends, so that a line can be replaced where it stands.
+    bool m_textBoxMirrors = false;
 
     QPushButton* cmdOPEN = nullptr;
     QPushButton* cmdSAVE = nullptr;

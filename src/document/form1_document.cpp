@@ -82,7 +82,8 @@ void Form1::RefreshItemList()
     if (!list.isEmpty())
         setListIndex(0);
     WritePreviewPage();
-    WebIE->navigate(m_previewPath);
+    showPreviewPage();
+    m_builtText = m_documentTextCount;
 }
 
 }  // namespace tinctora

@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace tinctora {
 
 // The desktop as Qt provides it.
@@ -28,8 +30,10 @@ private:
     QString m_title;
     bool m_busy = false;
     // Qt's colour dialog stores its custom colours in the settings that every Qt
-    // program of the user shares; ours are private and thrown away.
-    QTemporaryDir m_privateSettings;
+    // program of the user shares (its file dialogs their history); ours are
+    // private and thrown away. The folder is made when a dialog first needs it.
+    void usePrivateSettings();
+    std::unique_ptr<QTemporaryDir> m_privateSettings;
 };
 
 // Qt's name filter for a dialog filter of NUL-ended display name / pattern pairs.
