@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QIcon>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextStream>
+#include <QTranslator>
 #include <QUrl>
 
 namespace tinctora {
@@ -151,6 +155,39 @@ std::int32_t QtPlatform::chooseColor(QWidget* owner)
             settings.remove(key.arg(i));
     }
     return chosen;
+}
+
+QFont japaneseUiFont()
+{
+    QFont font;
+#if defined(Q_OS_WIN)
+    font.setFamilies({QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("MS UI Gothic")});
+#elif defined(Q_OS_MACOS)
+    font.setFamilies({QStringLiteral("Hiragino Sans"), QStringLiteral("Hiragino Kaku Gothic ProN")});
+#else
+    font.setFamilies({QStringLiteral("Noto Sans CJK JP")});
+#endif
+    font.setPointSize(9);
+    return font;
+}
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/tinctora-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+bool installJapaneseQtTexts(QTranslator& translator, const QString& folder, QTextStream& errors)
+{
+    const QString name = QStringLiteral("qtbase_ja");
+    if (translator.load(name, folder) && QCoreApplication::installTranslator(&translator))
+        return true;
+    errors << "Qt's Japanese texts (" << name << ".qm) were not found in " << QDir::toNativeSeparators(folder)
+           << "; Qt's dialogs show English labels.\n";
+    errors.flush();
+    return false;
 }
 
 QString qtNameFilters(const QString& filter, QString* first)

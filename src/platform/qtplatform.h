@@ -4,6 +4,11 @@
 
 #include <QTemporaryDir>
 
+class QFont;
+class QIcon;
+class QTextStream;
+class QTranslator;
+
 namespace tinctora {
 
 // The desktop as Qt provides it.
@@ -31,6 +36,19 @@ private:
     // program of the user shares; ours are private and thrown away.
     QTemporaryDir m_privateSettings;
 };
+
+// The Japanese UI font at 9 points, for which the window's fixed sizes were
+// drawn: Yu Gothic UI (or Meiryo UI) on Windows, Hiragino Sans on macOS,
+// Noto Sans CJK JP elsewhere. One font for Latin and Japanese glyphs alike.
+QFont japaneseUiFont();
+
+// The program's icon, drawn from data/icons/tinctora.svg.
+QIcon applicationIcon();
+
+// Loads Qt's own Japanese texts (the buttons, labels, dates and file types of
+// its dialogs) from folder into translator and installs it. When they are
+// missing, says so once on errors and returns false.
+bool installJapaneseQtTexts(QTranslator& translator, const QString& folder, QTextStream& errors);
 
 // Qt's name filter for a dialog filter of NUL-ended display name / pattern pairs.
 QString qtNameFilters(const QString& filter, QString* first = nullptr);
