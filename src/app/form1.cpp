@@ -255,7 +255,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == menuBar() && event->type() == QEvent::Shortcut &&
         static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::ALT | Qt::Key_H)) {
-        cmdCOLOR[1]->animateClick();
+        cmdCOLOR[1]->click();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
