@@ -195,23 +195,39 @@ QString qtNameFilters(const QString& filter, QString* first)
     const QStringList pieces = filter.split(QChar(u'\0'), Qt::SkipEmptyParts);
     QStringList filters;
     for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
-        const QString& name = pieces[i];
-        QString patterns = pieces[i + 1];
-        patterns.replace(QChar(u';'), QChar(u' '));
-        filters << (name.endsWith(u'(' + patterns + u')') ? name : name + QStringLiteral(" (") + patterns + u')');
+        QStringList patterns = pieces[i + 1].split(QChar(u';'), Qt::SkipEmptyParts);
+        // "*.*" is every file on Windows, those without a dot too; Qt's "*.*"
+        // wants a dot, and its suffix "*" would replace the typed name's.
+        for (QString& pattern : patterns) {
+            if (pattern == QStringLiteral("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        // The dialog shows the display name alone (HideNameFilterDetails):
+        // the patterns in the last brackets are Qt's.
+        filters << pieces[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
     }
     if (first)
         *first = filters.value(0);
     return filters.join(QStringLiteral(";;"));
 }
 
+namespace {
+
+void setUpFileDialog(QFileDialog& dialog, const QString& filter)
+{
+    QString firstFilter;
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(qtNameFilters(filter, &firstFilter));
+    dialog.selectNameFilter(firstFilter);
+}
+
+}  // namespace
+
 QString QtPlatform::openFileDialog(QWidget* owner, const QString& title, const QString& filter,
                                    const QString& initialDir)
 {
     QFileDialog dialog(owner, title, initialDir);
-    QString firstFilter;
-    dialog.setNameFilter(qtNameFilters(filter, &firstFilter));
-    dialog.selectNameFilter(firstFilter);
+    setUpFileDialog(dialog, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -224,9 +240,7 @@ QString QtPlatform::saveFileDialog(QWidget* owner, const QString& title, const Q
                                    const QString& initialDir, const QString& initialName)
 {
     QFileDialog dialog(owner, title, initialDir);
-    QString firstFilter;
-    dialog.setNameFilter(qtNameFilters(filter, &firstFilter));
-    dialog.selectNameFilter(firstFilter);
+    setUpFileDialog(dialog, filter);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The caller asks about overwriting itself.

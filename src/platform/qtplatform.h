@@ -50,7 +50,8 @@ QIcon applicationIcon();
 // missing, says so once on errors and returns false.
 bool installJapaneseQtTexts(QTranslator& translator, const QString& folder, QTextStream& errors);
 
-// Qt's name filter for a dialog filter of NUL-ended display name / pattern pairs.
+// Qt's name filter for a dialog filter of NUL-ended display name / pattern
+// pairs: "name (patterns)" each, with "*.*" meaning every file.
 QString qtNameFilters(const QString& filter, QString* first = nullptr);
 
 }  // namespace tinctora

@@ -4,11 +4,20 @@
 #include "support/testfiles.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextStream>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -92,17 +101,112 @@ TEST(MessageBox, TextIsNeverTakenForMarkup)
     platform.messageBox(nullptr, QStringLiteral("<b>C:\\a</b>"), 48);
 }
 
-TEST(NameFilters, KeepDisplayNamesThatAlreadyShowTheirPattern)
+TEST(NameFilters, GiveQtThePatternsAndAllFilesMatchesNamesWithoutADot)
 {
     const QChar nul(u'\0');
     QString first;
     EXPECT_EQ(qtNameFilters(QStringLiteral("設定ファイル(*.ini)") + nul + QStringLiteral("*.ini") + nul +
                                 QStringLiteral("全てのファイル(*.*)") + nul + QStringLiteral("*.*") + nul,
                             &first),
-              QStringLiteral("設定ファイル(*.ini);;全てのファイル(*.*)"));
-    EXPECT_EQ(first, QStringLiteral("設定ファイル(*.ini)"));
+              QStringLiteral("設定ファイル(*.ini) (*.ini);;全てのファイル(*.*) (*)"));
+    EXPECT_EQ(first, QStringLiteral("設定ファイル(*.ini) (*.ini)"));
     EXPECT_EQ(qtNameFilters(QStringLiteral("Text") + nul + QStringLiteral("*.txt;*.log") + nul),
               QStringLiteral("Text (*.txt *.log)"));
+}
+
+const QString kFilter = QStringLiteral("設定ファイル(*.ini)") + QChar(0) + QStringLiteral("*.ini") + QChar(0) +
+                        QStringLiteral("全てのファイル(*.*)") + QChar(0) + QStringLiteral("*.*") + QChar(0);
+
+// Runs inspect() on the modal file dialog once it is up; inspect ends it.
+void whenFileDialogShows(std::function<void(QFileDialog&)> inspect)
+{
+    QTimer::singleShot(0, [inspect] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        inspect(*dialog);
+    });
+}
+
+// Picks the filter of that row as the user does, in the dialog's type list.
+void chooseFilter(QFileDialog& dialog, int row)
+{
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(row);
+    emit types->activated(row);
+}
+
+QStringList filterNames(QFileDialog& dialog)
+{
+    QStringList names;
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    for (int i = 0; types && i < types->count(); ++i)
+        names << types->itemText(i);
+    return names;
+}
+
+TEST(FileDialogs, AllFilesKeepsTheTypedNameAndShowsFilesWithoutADot)
+{
+    test::ProgramFolder dir;
+    dir.write(QStringLiteral("README"), "x");
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    whenFileDialogShows([](QFileDialog& dialog) {
+        EXPECT_EQ(filterNames(dialog), (QStringList{"設定ファイル(*.ini)", "全てのファイル(*.*)"}));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("color.ini"));
+        chooseFilter(dialog, 1);
+        EXPECT_EQ(name->text(), QStringLiteral("color.ini"));
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        EXPECT_TRUE(QDir::match(files->nameFilters(), QStringLiteral("README")));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Save)->click();
+    });
+    const QString chosen = platform.saveFileDialog(nullptr, QStringLiteral("保存"), kFilter, dir.path(),
+                                                   QStringLiteral("color.ini"));
+    EXPECT_EQ(chosen, dir.file(QStringLiteral("color.ini")));
+}
+
+TEST(FileDialogs, TheOpenDialogListsSettingsFilesFirstAndEveryFileOnRequest)
+{
+    test::ProgramFolder dir;
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    whenFileDialogShows([](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("設定ファイル(*.ini)"));
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        EXPECT_FALSE(QDir::match(files->nameFilters(), QStringLiteral("README")));
+        EXPECT_TRUE(QDir::match(files->nameFilters(), QStringLiteral("color.ini")));
+        chooseFilter(dialog, 1);
+        EXPECT_TRUE(QDir::match(files->nameFilters(), QStringLiteral("README")));
+        dialog.reject();
+    });
+    EXPECT_EQ(platform.openFileDialog(nullptr, QStringLiteral("開く"), kFilter, dir.path()), QString());
+}
+
+TEST(QtTexts, JapaneseLabelsLoadFromQtsFolderAndAMissingOneIsReportedOnce)
+{
+    {
+        QTranslator translator;
+        QString errors;
+        QTextStream stream(&errors);
+        ASSERT_TRUE(installJapaneseQtTexts(translator, QLibraryInfo::path(QLibraryInfo::TranslationsPath), stream))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+        QCoreApplication::removeTranslator(&translator);
+    }
+    test::ProgramFolder empty;
+    QTranslator translator;
+    QString errors;
+    QTextStream stream(&errors);
+    EXPECT_FALSE(installJapaneseQtTexts(translator, empty.path(), stream));
+    EXPECT_EQ(errors.count(u'\n'), 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("qtbase_ja.qm")));
+    EXPECT_TRUE(errors.contains(empty.path()));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
 }
 
 class HtmlView : public ::testing::Test {
