@@ -8,13 +8,17 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextStream>
 #include <QTranslator>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace tinctora {
 
@@ -25,6 +29,19 @@ QString forDisplay(const QString& crLfText)
     QString text = crLfText;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
+}
+
+// Characters that may not begin a line of Japanese text, and those that may not end one.
+const QString kNoLineStart = QStringLiteral("、。，．・：；？！ー…‥ゝゞヽヾぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
+                                            "」』）］｝〕〉》】〙〗〟’”､｡｣)]},.:;!?%");
+const QString kNoLineEnd = QStringLiteral("「『（［｛〔〈《【〘〖〝‘“｢([{");
+
+int widestLine(const QStringList& lines, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
 }
 
 struct BoxShape {
@@ -67,6 +84,30 @@ int resultOf(QMessageBox::StandardButton button)
 
 }  // namespace
 
+QStringList breakBoxLines(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    for (QString rest : forDisplay(text).split(u'\n')) {
+        while (metrics.horizontalAdvance(rest) > width) {
+            qsizetype n = 1;
+            while (n < rest.size() && metrics.horizontalAdvance(rest.left(n + 1)) <= width)
+                ++n;
+            // Keep a closing mark with the character before it, an opening one
+            // with the one after it, and the halves of a surrogate pair together.
+            qsizetype cut = n;
+            while (cut > 1 && (kNoLineStart.contains(rest[cut]) || kNoLineEnd.contains(rest[cut - 1]) ||
+                               rest[cut].isLowSurrogate()))
+                --cut;
+            if (cut == 1 && rest.size() > 1 && rest[1].isLowSurrogate())
+                cut = 2;
+            lines << rest.left(cut);
+            rest = rest.mid(cut);
+        }
+        lines << rest;
+    }
+    return lines;
+}
+
 QtPlatform::QtPlatform(QString applicationTitle) : m_title(std::move(applicationTitle))
 {
     if (m_privateSettings.isValid()) {
@@ -78,8 +119,16 @@ QtPlatform::QtPlatform(QString applicationTitle) : m_title(std::move(application
 int QtPlatform::messageBox(QWidget* owner, const QString& text, int style, const QString& title)
 {
     const BoxShape shape = shapeOf(style);
-    QMessageBox box(shape.icon, title.isEmpty() ? m_title : title, forDisplay(text), shape.buttons, owner);
+    QMessageBox box(shape.icon, title.isEmpty() ? m_title : title, QString(), shape.buttons, owner);
     box.setTextFormat(Qt::PlainText);
+    // Lines of up to 40 full-width characters stay whole; the box grows to fit
+    // them. Longer ones are broken here, between characters, where Japanese
+    // text may break.
+    const QFontMetrics metrics(box.font());
+    const QStringList lines = breakBoxLines(text, metrics, 40 * metrics.horizontalAdvance(QChar(0x3042)));
+    box.setText(lines.join(u'\n'));
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMinimumWidth(widestLine(lines, QFontMetrics(label->font())) + 1);
     box.setDefaultButton(shape.defaultButton);
     const std::pair<QMessageBox::StandardButton, QString> texts[] = {
         {QMessageBox::Ok, QStringLiteral("OK")},

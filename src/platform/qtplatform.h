@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 class QFont;
+class QFontMetrics;
 class QIcon;
 class QTextStream;
 class QTranslator;
@@ -49,6 +50,10 @@ QIcon applicationIcon();
 // its dialogs) from folder into translator and installs it. When they are
 // missing, says so once on errors and returns false.
 bool installJapaneseQtTexts(QTranslator& translator, const QString& folder, QTextStream& errors);
+
+// The lines of a box's text (CR LF or LF separated) broken to width pixels:
+// between characters, never before a closing mark or after an opening one.
+QStringList breakBoxLines(const QString& text, const QFontMetrics& metrics, int width);
 
 // Qt's name filter for a dialog filter of NUL-ended display name / pattern
 // pairs: "name (patterns)" each, with "*.*" meaning every file.

@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -78,6 +79,55 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{292, QMessageBox::Question, {"はい(&Y)", "いいえ(&N)"}, "いいえ(&N)", 7},
                       StyleCase{307, QMessageBox::Warning, {"はい(&Y)", "いいえ(&N)", "キャンセル"}, "いいえ(&N)", 2}),
     [](const auto& info) { return std::to_string(info.param.style); });
+
+TEST(BoxLines, LongLinesBreakBetweenCharactersNeverBeforeAClosingMark)
+{
+    QFont font = japaneseUiFont();
+    const QFontMetrics metrics(font);
+    const int full = metrics.horizontalAdvance(QChar(0x3042));
+    const int width = 10 * full;
+    // Ten characters fit; the eleventh is "。", which may not begin a line.
+    const QStringList lines = breakBoxLines(QStringLiteral("あいうえおかきくけこ。さしすせそ\r\n短い行"), metrics, width);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.join(QString()), QStringLiteral("あいうえおかきくけこ。さしすせそ短い行"));
+    EXPECT_EQ(lines.constLast(), QStringLiteral("短い行"));
+    for (const QString& line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        EXPECT_FALSE(line.startsWith(u'。') || line.startsWith(u'」')) << line.toStdString();
+        EXPECT_FALSE(line.endsWith(u'「')) << line.toStdString();
+    }
+    EXPECT_EQ(lines[0], QStringLiteral("あいうえおかきくけ"));
+    EXPECT_EQ(lines[1], QStringLiteral("こ。さしすせそ"));
+    // An opening bracket goes with what follows it.
+    const QStringList quoted = breakBoxLines(QStringLiteral("あいうえおかきくけ「こ」"), metrics, width);
+    EXPECT_EQ(quoted, (QStringList{"あいうえおかきくけ", "「こ」"}));
+    // A path without spaces is broken too, and nothing is lost.
+    const QString path = QStringLiteral("/home/user/") + QString(200, u'x') + QStringLiteral("/color.ini");
+    EXPECT_EQ(breakBoxLines(path, metrics, width).join(QString()), path);
+}
+
+TEST(MessageBox, ALineOfFortyFullWidthCharactersStaysWhole)
+{
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    const QString forty = QString(39, QChar(0x3042)) + QChar(0x3002);
+    const QString longer = QString(70, QChar(0x3044)) + QStringLiteral("す。");
+    whenBoxShows([&](QMessageBox& box) {
+        const QStringList shown = box.text().split(u'\n');
+        EXPECT_EQ(shown.first(), forty);
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const QFontMetrics metrics(label->font());
+        // The label is wide enough for the whole line: Qt's own wrapping never breaks it.
+        EXPECT_GE(label->width(), metrics.horizontalAdvance(forty));
+        EXPECT_GE(shown.size(), 3);
+        for (const QString& line : shown) {
+            EXPECT_LE(metrics.horizontalAdvance(line), label->width()) << line.toStdString();
+            EXPECT_FALSE(line.startsWith(QChar(0x3002))) << line.toStdString();
+        }
+        box.button(QMessageBox::Ok)->click();
+    });
+    platform.messageBox(nullptr, forty + QStringLiteral("\r\n") + longer, MsgStyle::Critical);
+}
 
 TEST(MessageBox, YesAndNoAnswerSixAndSevenAndAGivenTitleIsShown)
 {
