@@ -12,8 +12,10 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTranslator>
 #include <QUrl>
@@ -300,18 +302,45 @@ QString QtPlatform::saveFileDialog(QWidget* owner, const QString& title, const Q
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
-bool QtPlatform::openExternally(const QString& fileOrUrl, bool isLocalFile)
+bool QtPlatform::openExternally(const QString& fileOrUrl, bool isLocalFile,
+                                std::function<void(bool failed)> launcherEnded)
 {
-    if (isLocalFile) {
-        // A launcher starts even for a missing file; report that as a failure here.
-        if (!QFileInfo(fileOrUrl).isFile())
-            return false;
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(fileOrUrl));
-    }
-    const QUrl url(fileOrUrl, QUrl::StrictMode);
+    // A launcher starts even for a missing file; report that as a failure here.
+    if (isLocalFile && !QFileInfo(fileOrUrl).isFile())
+        return false;
+    const QUrl url = isLocalFile ? QUrl::fromLocalFile(fileOrUrl) : QUrl(fileOrUrl, QUrl::StrictMode);
     if (!url.isValid())
         return false;
+#if defined(Q_OS_WIN)
+    // The shell answers at once whether it could open the target.
+    (void)launcherEnded;
     return QDesktopServices::openUrl(url);
+#else
+    // Elsewhere a launcher (xdg-open) finds the handler and may fail long after
+    // it started; its exit status tells. The process is left to itself when
+    // the program ends first: a browser it started must not be stopped with us.
+    const QString launcher = QStandardPaths::findExecutable(m_launcher);
+    if (launcher.isEmpty() && !QFileInfo(m_launcher).isExecutable())
+        return false;
+    auto* process = new QProcess;
+    process->setProgram(launcher.isEmpty() ? m_launcher : launcher);
+    process->setArguments({isLocalFile ? fileOrUrl : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, launcherEnded](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (launcherEnded)
+                             launcherEnded(exitCode != 0 || status != QProcess::NormalExit);
+                     });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    return true;
+#endif
 }
 
 bool QtPlatform::fileExists(const QString& path)

@@ -25,13 +25,23 @@ public:
                            const QString& initialDir) override;
     QString saveFileDialog(QWidget* owner, const QString& title, const QString& filter,
                            const QString& initialDir, const QString& initialName) override;
-    bool openExternally(const QString& fileOrUrl, bool isLocalFile) override;
+    bool openExternally(const QString& fileOrUrl, bool isLocalFile,
+                        std::function<void(bool failed)> launcherEnded) override;
     bool fileExists(const QString& path) override;
     void pumpEvents() override;
     void setBusy(bool busy) override;
 
+    // The program that opens files and addresses on desktops other than
+    // Windows ("xdg-open", or "open" on macOS); a path or a name on PATH.
+    void setLauncher(const QString& program) { m_launcher = program; }
+
 private:
     QString m_title;
+#if defined(Q_OS_MACOS)
+    QString m_launcher = QStringLiteral("open");
+#else
+    QString m_launcher = QStringLiteral("xdg-open");
+#endif
     bool m_busy = false;
     // Qt's colour dialog stores its custom colours in the settings that every Qt
     // program of the user shares; ours are private and thrown away.

@@ -187,9 +187,28 @@ TEST_F(Layout, AltHPressesTheDirectInputButtonOnce)
 
 TEST_F(Layout, F1StillOpensTheReadMe)
 {
+    QFile::copy(test::shippedFile(QStringLiteral("ReadMe.txt")), dir.file(QStringLiteral("ReadMe.txt")));
     activate();
     QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_TRUE(platform.boxes.empty());
+#ifdef Q_OS_WIN
     EXPECT_EQ(platform.externalOpens.size(), 1);
+#else
+    auto* viewer = window->findChild<QWidget*>(QStringLiteral("ReadMeViewer"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+#endif
+}
+
+TEST_F(Layout, AltThenHOpensTheHelpMenu)
+{
+    activate();
+    QMenu* help = window->menuBar()->actions().at(1)->menu();
+    QTest::keyClick(window.get(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(window->menuBar(), Qt::Key_H);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(platform.dialogs.empty()) << "the direct-input button stays unpressed";
+    help->hide();
 }
 
 TEST_F(Layout, TheWindowHasTheProgramsIcon)

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextStream>
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace tinctora {
 namespace {
@@ -258,6 +262,57 @@ TEST(QtTexts, JapaneseLabelsLoadFromQtsFolderAndAMissingOneIsReportedOnce)
     EXPECT_TRUE(errors.contains(empty.path()));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
 }
+
+#ifndef Q_OS_WIN
+// A launcher that exits with the given status, as xdg-open does without a handler (4).
+QString fakeLauncher(const test::ProgramFolder& dir, int status)
+{
+    const QString path = dir.write(QStringLiteral("launcher%1").arg(status),
+                                   QStringLiteral("#!/bin/sh\nexit %1\n").arg(status).toLatin1());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// Runs the event loop until the launcher has ended; true when it reported failure.
+bool launcherFailed(QtPlatform& platform, const QString& target, bool isLocalFile)
+{
+    QEventLoop loop;
+    std::optional<bool> failed;
+    const bool started = platform.openExternally(target, isLocalFile, [&](bool f) {
+        failed = f;
+        loop.quit();
+    });
+    EXPECT_TRUE(started);
+    if (!started)
+        return false;
+    if (!failed)
+        loop.exec();
+    // The launcher's process object goes once the loop is left.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return failed.value_or(false);
+}
+
+TEST(Launcher, AFailureAfterStartingIsReportedAndASuccessIsNot)
+{
+    test::ProgramFolder dir;
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    platform.setLauncher(fakeLauncher(dir, 4));
+    EXPECT_TRUE(launcherFailed(platform, QStringLiteral("http://tinctora.example/"), false));
+    platform.setLauncher(fakeLauncher(dir, 0));
+    EXPECT_FALSE(launcherFailed(platform, QStringLiteral("http://tinctora.example/"), false));
+}
+
+TEST(Launcher, NoLauncherAtAllFailsAtOnce)
+{
+    test::ProgramFolder dir;
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    platform.setLauncher(dir.file(QStringLiteral("no-such-launcher")));
+    EXPECT_FALSE(platform.openExternally(QStringLiteral("http://tinctora.example/"), false, [](bool) {}));
+    // A missing local file never reaches the launcher.
+    platform.setLauncher(fakeLauncher(dir, 0));
+    EXPECT_FALSE(platform.openExternally(dir.file(QStringLiteral("ReadMe.txt")), true, [](bool) {}));
+}
+#endif
 
 class HtmlView : public ::testing::Test {
 protected:
