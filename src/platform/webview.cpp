@@ -2,6 +2,7 @@
 
 #include "platform/textfile.h"
 
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -318,6 +319,11 @@ QString adaptForTextBrowser(QString html)
     html.replace(QStringLiteral("<nobr>"), QStringLiteral("<span style=\"white-space:nowrap\">"));
     html.replace(QStringLiteral("</nobr>"), QStringLiteral("</span>"));
     html.replace(QChar(0x3000), QStringLiteral("<span style=\"white-space:pre\">\u3000</span>"));
+    // A line break that ends a cell draws no line in a browser, but an empty
+    // one in QTextBrowser.
+    static const QRegularExpression cellEndBreak(QStringLiteral("<br\\s*/?>(?=\\s*</td>)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    html.remove(cellEndBreak);
     return html;
 }
 

@@ -36,7 +36,8 @@ private:
 };
 
 // The page's markup adapted to what QTextBrowser renders: <nobr> becomes a
-// no-wrap span and full-width spaces keep their width instead of collapsing.
+// no-wrap span, full-width spaces keep their width instead of collapsing, and
+// a <br> that ends a table cell is dropped.
 QString adaptForTextBrowser(QString html);
 
 }  // namespace tinctora

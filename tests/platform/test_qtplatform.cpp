@@ -18,8 +18,13 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextStream>
+#include <QTextTable>
 #include <QTimer>
 #include <QTranslator>
 
@@ -313,6 +318,42 @@ TEST(Launcher, NoLauncherAtAllFailsAtOnce)
     EXPECT_FALSE(platform.openExternally(dir.file(QStringLiteral("ReadMe.txt")), true, [](bool) {}));
 }
 #endif
+
+// The lines of the first table cell of a page as QTextBrowser lays it out
+// (a <br> is a line separator inside the cell's block).
+QStringList firstCellLines(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        if (QTextTable* table = cursor.currentTable()) {
+            const QTextTableCell cell = table->cellAt(0, 0);
+            QString text;
+            for (auto it = cell.begin(); !it.atEnd(); ++it)
+                text += it.currentBlock().text() + QChar(0x2029);
+            text.chop(1);
+            QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\x{2028}\\x{2029}]")));
+            for (QString& line : lines)
+                line = line.trimmed();
+            return lines;
+        }
+    }
+    return {};
+}
+
+TEST(PageAdaptation, ALineBreakThatEndsACellDrawsNoEmptyLine)
+{
+    const QString page = QStringLiteral("<html><body><table><tr><td>\n一行目<br>\n二行目<br>\n</td>"
+                                        "<td>右<BR></td></tr></table></body></html>\n");
+    const QString adapted = adaptForTextBrowser(page);
+    EXPECT_TRUE(adapted.contains(QStringLiteral("一行目<br>"))) << "a break inside the cell stays";
+    EXPECT_TRUE(adapted.contains(QStringLiteral("二行目\n</td>")));
+    EXPECT_TRUE(adapted.contains(QStringLiteral("右</td>")));
+    EXPECT_EQ(firstCellLines(adapted), (QStringList{"一行目", "二行目"}));
+    // As the page stands, the view would draw a third, empty line.
+    EXPECT_EQ(firstCellLines(page), (QStringList{"一行目", "二行目", ""}));
+}
 
 class HtmlView : public ::testing::Test {
 protected:
