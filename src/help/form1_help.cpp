@@ -8,6 +8,7 @@
 #include "platform/textfile.h"
 
 #include <QDir>
+#include <QPoint>
 #include <QPointer>
 #include <QStringList>
 
@@ -67,8 +68,12 @@ void Form1::MENU_HELP_HELP_Click()
     for (const std::u16string& line : read.lines)
         lines << QString::fromStdU16String(line);
     auto* viewer = findChild<ReadMeViewer*>();
-    if (!viewer)
+    if (!viewer) {
         viewer = new ReadMeViewer(this);
+        // Over the main window, a little down and to the right, without a
+        // window manager to place it too.
+        viewer->move(frameGeometry().topLeft() + QPoint(40, 40));
+    }
     viewer->showText(path, lines.join(u'\n'));
     viewer->show();
     viewer->raise();

@@ -49,9 +49,9 @@ ReadMeViewer::ReadMeViewer(QWidget* owner) : QWidget(owner, Qt::Window)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
-    // About 80 columns of the text and 30 lines.
+    // About 80 columns of the text and 26 lines.
     const QFontMetrics metrics(m_text->font());
-    resize(metrics.horizontalAdvance(QString(82, u'M')) + 40, metrics.lineSpacing() * 30);
+    resize(metrics.horizontalAdvance(QString(82, u'M')) + 40, metrics.lineSpacing() * 26);
 }
 
 void ReadMeViewer::showText(const QString& path, const QString& text)
