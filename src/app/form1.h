@@ -35,6 +35,10 @@ public:
     Form1(Platform& platform, const QString& programFolder, QWidget* parent = nullptr);
     ~Form1() override;
 
+    // The executable's name without its extension, after which the settings
+    // file is named; the shipped build's name until set.
+    void setExecutableStem(const QString& stem) { m_executableStem = stem; }
+
     // The start-up sequence: from a hidden window to a loaded document (or the
     // open dialog when there is none).
     void Form_Load();
@@ -75,6 +79,9 @@ public:
 
     // The selection of cmbCOLOR; setting a different index runs the selection handling.
     void setListIndex(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void InitControls();
@@ -131,6 +138,7 @@ private:
 
     Platform& m_platform;
     QString m_appDir;
+    QString m_executableStem;
     QString m_baseCaption;
     QString m_documentPath;
     std::u16string m_documentText;

@@ -161,9 +161,7 @@ std::optional<QString> Form1::promptSavePath(const QString& title, const QString
         QString path = ShowSaveDialog(m_platform, this, fileFilter(), folderPart(current), fileNamePart(current));
         if (path.isEmpty())
             return std::nullopt;
-        // A "." anywhere counts, in a folder name too: "my.colors/scheme" stays as typed.
-        if (!path.contains(u'.'))
-            path += QStringLiteral(".ini");
+        path = withSettingsExtension(path);
         if (!m_platform.fileExists(path))
             return path;
         const int answer = m_platform.messageBox(
