@@ -4,9 +4,12 @@
 // are not carried over.
 #include "platform/fileio.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace tinctora::fileio {
 
@@ -19,6 +22,9 @@ using Kind = FileError::Kind;
 Reason reasonOf(const QFileDevice& file, const QString& path, bool writing)
 {
     const QFileInfo info(path);
+    // A read-only file makes the replacement fail, whatever the error says.
+    if (writing && info.isFile() && !info.isWritable())
+        return Reason::FileWriteDenied;
     switch (file.error()) {
     case QFileDevice::ResourceError:
         return writing ? Reason::DiskFull : Reason::OutOfResources;
@@ -48,9 +54,19 @@ FileError failure(Kind kind, const QString& path, const QFileDevice& file, bool 
     return makeError(kind, path, reasonOf(file, path, writing), static_cast<int>(file.error()));
 }
 
+// Windows reports a name longer than a file system takes (255 characters a
+// component) as not found.
+bool nameTooLong(const QString& path)
+{
+    const QStringList names = QDir::fromNativeSeparators(path).split(u'/', Qt::SkipEmptyParts);
+    return std::any_of(names.cbegin(), names.cend(), [](const QString& name) { return name.size() > 255; });
+}
+
 std::optional<FileError> checkWritable(const QString& path)
 {
     const QFileInfo target(path);
+    if (nameTooLong(path))
+        return makeError(Kind::Unwritable, path, Reason::NameTooLong);
     if (target.isDir())
         return makeError(Kind::Unwritable, path, Reason::FolderInTheWay);
     if (target.exists() && !target.isFile())
@@ -63,6 +79,8 @@ std::optional<FileError> checkWritable(const QString& path)
 std::optional<FileError> readWholeFile(const QString& path, qint64 limit, QByteArray* bytes)
 {
     const QFileInfo info(path);
+    if (!info.exists() && nameTooLong(path))
+        return makeError(Kind::Unreadable, path, Reason::NameTooLong);
     if (!info.exists())
         return makeError(Kind::Missing, path, Reason::Missing);
     if (info.isDir())

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,8 +59,12 @@ TEST_F(Layout, TheWindowUsesTheJapaneseUiFontAtNinePoints)
     const QFontInfo info(window->font());
     EXPECT_EQ(info.pointSize(), 9);
 #if defined(Q_OS_WIN)
-    EXPECT_TRUE(info.family() == QStringLiteral("Yu Gothic UI") || info.family() == QStringLiteral("Meiryo UI"))
-        << info.family().toStdString();
+    // Where neither is installed (Wine has neither), the one asked for.
+    const bool installed = QFontDatabase::hasFamily(QStringLiteral("Yu Gothic UI")) ||
+                           QFontDatabase::hasFamily(QStringLiteral("Meiryo UI"));
+    const QString family = installed ? info.family() : window->font().family();
+    EXPECT_TRUE(family == QStringLiteral("Yu Gothic UI") || family == QStringLiteral("Meiryo UI"))
+        << family.toStdString();
 #elif !defined(Q_OS_MACOS)
     EXPECT_EQ(info.family(), QStringLiteral("Noto Sans CJK JP"));
 #endif
@@ -137,12 +142,15 @@ TEST_F(Layout, AUsersLongCatalogueShowsTheWholeEntryAsTooltip)
     const QString entry = description + QChar(0x3000) + QStringLiteral("RES_BG = 0xF422");
     ASSERT_EQ(list->itemText(0), entry);
     EXPECT_EQ(list->model()->index(0, 0).data(Qt::ToolTipRole).toString(), entry);
-    // The row as drawn in the list: shortened, the item line whole.
+    // The row as drawn in the list: shortened, the item line whole. The list
+    // is opened once so that its rows have the width they are drawn in.
+    list->showPopup();
     const QFontMetrics metrics(list->font());
     const int width = list->view()->viewport()->width();
+    list->hidePopup();
     const QString shown = elideItemEntry(entry, metrics, width);
     EXPECT_NE(shown, entry);
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("RES_BG = 0xF422")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("RES_BG = 0xF422"))) << shown.toStdString() << " in " << width;
 }
 
 TEST_F(Layout, TheItemListDropsTwentyRowsWithAScrollBar)

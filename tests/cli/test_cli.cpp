@@ -771,8 +771,8 @@ TEST(CliLimits, AFileOverTheSizeLimitIsRefusedBeforeItIsRead)
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     ASSERT_TRUE(huge.resize(64 * 1024 * 1024 + 1));  // sparse: takes no space
     huge.close();
-    const QString refusal = realPath(work.path()) +
-                            QStringLiteral("/huge.ini\n\nファイルが大きすぎるため、読み込みませんでした。\n"
+    const QString refusal = QDir::toNativeSeparators(realPath(work.path()) + QStringLiteral("/huge.ini")) +
+                            QStringLiteral("\n\nファイルが大きすぎるため、読み込みませんでした。\n"
                                            "ファイルのサイズ: 67108865バイト\n"
                                            "読み込めるサイズの上限: 67108864バイト(64MiB)\n");
     const ProcessRun checked = runProgram(work.path(), {"check", "huge.ini"});

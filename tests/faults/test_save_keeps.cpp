@@ -16,6 +16,16 @@
 #include <functional>
 #include <map>
 
+#ifdef _WIN32
+
+// Owners, groups, modes and extended attributes are POSIX's.
+TEST(SaveKeeps, OwnersModesAndAttributes)
+{
+    GTEST_SKIP() << "owners, groups, file modes and extended attributes are POSIX's; Windows has none of them";
+}
+
+#else
+
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -338,3 +348,5 @@ TEST(SaveInPlace, OfAFileTooLargeToKeepIsRefused)
 
 }  // namespace
 }  // namespace tinctora
+
+#endif
