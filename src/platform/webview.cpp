@@ -2,6 +2,7 @@
 
 #include "platform/textfile.h"
 
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -351,6 +352,11 @@ QString adaptForTextBrowser(QString html)
         adapted += u"</span>";
         i = end;
     }
+    // A line break that ends a cell draws no line in a browser, but an empty
+    // one in QTextBrowser.
+    static const QRegularExpression cellEndBreak(QStringLiteral("<br\\s*/?>(?=\\s*</td>)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    adapted.remove(cellEndBreak);
     return adapted;
 }
 
