@@ -170,11 +170,10 @@ TEST(Adaptation, RunsOfFullWidthSpacesLookAsSingleSpaces)
 {
     QString page = programPage({u"RES_BG = 0xF123"}).text;
     page.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QString oneByOne = page;
-    oneByOne.replace(QStringLiteral("<nobr>"), QStringLiteral("<span style=\"white-space:nowrap\">"));
-    oneByOne.replace(QStringLiteral("</nobr>"), QStringLiteral("</span>"));
-    oneByOne.replace(QChar(0x3000), QStringLiteral("<span style=\"white-space:pre\">\u3000</span>"));
+    // An empty comment after each space ends every run after one space.
+    const QString oneByOne = adaptForTextBrowser(QString(page).replace(QChar(0x3000), QStringLiteral("\u3000<!---->")));
     const QString merged = adaptForTextBrowser(page);
+    ASSERT_TRUE(oneByOne.contains(QStringLiteral("<span style=\"white-space:pre\">\u3000</span><!----><span")));
     EXPECT_LT(merged.size(), oneByOne.size());
     EXPECT_TRUE(merged.contains(QStringLiteral("\">\u3000\u3000\u3000</span>")));
 
