@@ -200,12 +200,25 @@ TEST_F(Layout, F1StillOpensTheReadMe)
 #endif
 }
 
+TEST_F(Layout, F10ThenHOpensTheHelpMenu)
+{
+    activate();
+    QMenu* help = window->menuBar()->actions().at(1)->menu();
+    QTest::keyClick(window.get(), Qt::Key_F10);
+    ASSERT_TRUE(window->menuBar()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(platform.dialogs.empty());
+    help->hide();
+}
+
 TEST_F(Layout, AltThenHOpensTheHelpMenu)
 {
     activate();
     QMenu* help = window->menuBar()->actions().at(1)->menu();
     QTest::keyClick(window.get(), Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyClick(window->menuBar(), Qt::Key_H);
+    ASSERT_TRUE(window->menuBar()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(platform.dialogs.empty()) << "the direct-input button stays unpressed";
     help->hide();
