@@ -268,6 +268,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::MENU_FILE_END_Click()
 {
+    if (commandsBlocked())
+        return;
     close();
 }
 
@@ -295,7 +297,7 @@ void Form1::setListIndex(int index)
 void Form1::cmbCOLOR_Click()
 {
     const int index = cmbCOLOR->currentIndex();
-    if (index < 0)
+    if (commandsBlocked() || index < 0)
         return;
     const std::u16string entry = cmbCOLOR->itemText(index).toStdU16String();
     const auto anchor = anchorOfEntry(entry);
@@ -311,9 +313,11 @@ void Form1::cmbCOLOR_Click()
 void Form1::setDocumentText(std::u16string text)
 {
     m_documentText = std::move(text);
+    ++m_documentTextCount;
     QString shown = QString::fromStdU16String(m_documentText);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     txtCOLOR->setPlainText(shown);
+    m_textBoxMirrors = txtCOLOR->document()->characterCount() == shown.size() + 1;
 }
 
 void Form1::showDocumentCaption()

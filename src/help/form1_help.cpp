@@ -44,6 +44,8 @@ bool openWithHourglass(Platform& platform, const QString& target, bool isLocalFi
 
 void Form1::MENU_HELP_HELP_Click()
 {
+    if (commandsBlocked())
+        return;
     QString folder = m_appDir;
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
@@ -83,6 +85,8 @@ void Form1::MENU_HELP_HELP_Click()
 
 void Form1::MENU_HELP_WWW_Click()
 {
+    if (commandsBlocked())
+        return;
     const QString address = qs(app::kHomePageAddress);
     const QString failure = address + QStringLiteral(" を開くことができませんでした。");
     const QPointer<Form1> self(this);
@@ -97,6 +101,8 @@ void Form1::MENU_HELP_WWW_Click()
 
 void Form1::MENU_HELP_VERSION_Click()
 {
+    if (commandsBlocked())
+        return;
     m_platform.messageBox(this, m_baseCaption + QStringLiteral("\r\n\r\n") + qs(app::kCopyright),
                           MsgStyle::Information,
                           QStringLiteral("バージョン情報 - ") + qs(app::kApplicationTitle));

@@ -110,11 +110,16 @@ QStringList breakBoxLines(const QString& text, const QFontMetrics& metrics, int 
     return lines;
 }
 
-QtPlatform::QtPlatform(QString applicationTitle) : m_title(std::move(applicationTitle))
+QtPlatform::QtPlatform(QString applicationTitle) : m_title(std::move(applicationTitle)) {}
+
+void QtPlatform::usePrivateSettings()
 {
-    if (m_privateSettings.isValid()) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_privateSettings.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_privateSettings.path());
+    if (m_privateSettings)
+        return;
+    m_privateSettings = std::make_unique<QTemporaryDir>();
+    if (m_privateSettings->isValid()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_privateSettings->path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_privateSettings->path());
     }
 }
 
@@ -173,6 +178,7 @@ std::int32_t QtPlatform::chooseColor(QWidget* owner)
     // those settings to a private folder, but the Windows registry cannot be sent
     // elsewhere: so what the shared settings held before the dialog is put back
     // after it, on every platform.
+    usePrivateSettings();
     const QString organisation = QStringLiteral("QtProject");
     const QString key = QStringLiteral("Qt/customColors/%1");
     QVariantList shared;
@@ -277,6 +283,7 @@ void setUpFileDialog(QFileDialog& dialog, const QString& filter)
 QString QtPlatform::openFileDialog(QWidget* owner, const QString& title, const QString& filter,
                                    const QString& initialDir)
 {
+    usePrivateSettings();
     QFileDialog dialog(owner, title, initialDir);
     setUpFileDialog(dialog, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -290,6 +297,7 @@ QString QtPlatform::openFileDialog(QWidget* owner, const QString& title, const Q
 QString QtPlatform::saveFileDialog(QWidget* owner, const QString& title, const QString& filter,
                                    const QString& initialDir, const QString& initialName)
 {
+    usePrivateSettings();
     QFileDialog dialog(owner, title, initialDir);
     setUpFileDialog(dialog, filter);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 class QFont;
 class QFontMetrics;
 class QIcon;
@@ -44,8 +46,10 @@ private:
 #endif
     bool m_busy = false;
     // Qt's colour dialog stores its custom colours in the settings that every Qt
-    // program of the user shares; ours are private and thrown away.
-    QTemporaryDir m_privateSettings;
+    // program of the user shares (its file dialogs their history); ours are
+    // private and thrown away. The folder is made when a dialog first needs it.
+    void usePrivateSettings();
+    std::unique_ptr<QTemporaryDir> m_privateSettings;
 };
 
 // The Japanese UI font at 9 points, for which the window's fixed sizes were
