@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,6 +59,8 @@ TEST_F(Layout, TheWindowUsesTheJapaneseUiFontAtNinePoints)
     const QFontInfo info(window->font());
     EXPECT_EQ(info.pointSize(), 9);
 #if defined(Q_OS_WIN)
+    if (!QFontDatabase::hasFamily(QStringLiteral("Yu Gothic UI")) && !QFontDatabase::hasFamily(QStringLiteral("Meiryo UI")))
+        GTEST_SKIP() << "neither Yu Gothic UI nor Meiryo UI is installed (Wine has neither)";
     EXPECT_TRUE(info.family() == QStringLiteral("Yu Gothic UI") || info.family() == QStringLiteral("Meiryo UI"))
         << info.family().toStdString();
 #elif !defined(Q_OS_MACOS)
