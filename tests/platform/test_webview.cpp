@@ -185,7 +185,6 @@ TEST(Adaptation, RunsOfFullWidthSpacesLookAsSingleSpaces)
     oneByOne.replace(QStringLiteral("<nobr>"), QStringLiteral("<span style=\"white-space:nowrap\">"));
     oneByOne.replace(QStringLiteral("</nobr>"), QStringLiteral("</span>"));
     oneByOne.replace(QChar(0x3000), QStringLiteral("<span style=\"white-space:pre\">\u3000</span>"));
-    // The adaptation also drops the line break that ends each cell.
     oneByOne.remove(QRegularExpression(QStringLiteral("<br>(?=\\s*</td>)")));
     const QString merged = adaptForTextBrowser(page);
     EXPECT_LT(merged.size(), oneByOne.size());
