@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QStringListModel>
@@ -172,6 +173,10 @@ void Form1::buildMenus()
     MENU_HELP_VERSION->setObjectName(QStringLiteral("MENU_HELP_VERSION"));
     connect(MENU_HELP_VERSION, &QAction::triggered, this, &Form1::MENU_HELP_VERSION_Click);
     menuBar()->installEventFilter(this);
+    // F10 gives the menu bar the keyboard as on Windows: an access letter
+    // (H) then opens its menu.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setFocus(Qt::MenuBarFocusReason); });
 }
 
 void Form1::InitControls()

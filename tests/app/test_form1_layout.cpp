@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,6 +59,8 @@ TEST_F(Layout, TheWindowUsesTheJapaneseUiFontAtNinePoints)
     const QFontInfo info(window->font());
     EXPECT_EQ(info.pointSize(), 9);
 #if defined(Q_OS_WIN)
+    if (!QFontDatabase::hasFamily(QStringLiteral("Yu Gothic UI")) && !QFontDatabase::hasFamily(QStringLiteral("Meiryo UI")))
+        GTEST_SKIP() << "neither Yu Gothic UI nor Meiryo UI is installed (Wine has neither)";
     EXPECT_TRUE(info.family() == QStringLiteral("Yu Gothic UI") || info.family() == QStringLiteral("Meiryo UI"))
         << info.family().toStdString();
 #elif !defined(Q_OS_MACOS)
@@ -200,12 +203,25 @@ TEST_F(Layout, F1StillOpensTheReadMe)
 #endif
 }
 
+TEST_F(Layout, F10ThenHOpensTheHelpMenu)
+{
+    activate();
+    QMenu* help = window->menuBar()->actions().at(1)->menu();
+    QTest::keyClick(window.get(), Qt::Key_F10);
+    ASSERT_TRUE(window->menuBar()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(platform.dialogs.empty());
+    help->hide();
+}
+
 TEST_F(Layout, AltThenHOpensTheHelpMenu)
 {
     activate();
     QMenu* help = window->menuBar()->actions().at(1)->menu();
     QTest::keyClick(window.get(), Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyClick(window->menuBar(), Qt::Key_H);
+    ASSERT_TRUE(window->menuBar()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(platform.dialogs.empty()) << "the direct-input button stays unpressed";
     help->hide();
