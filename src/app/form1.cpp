@@ -47,7 +47,15 @@ constexpr int kClientHeight = 7335 + 15;
 }  // namespace
 
 Form1::Form1(Platform& platform, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent), m_platform(platform), m_appDir(QDir::toNativeSeparators(programFolder))
+    : Form1(platform, programFolder, programFolder, parent)
+{
+}
+
+Form1::Form1(Platform& platform, const QString& programFolder, const QString& dataFolder, QWidget* parent)
+    : QMainWindow(parent),
+      m_platform(platform),
+      m_appDir(QDir::toNativeSeparators(programFolder)),
+      m_dataDir(QDir::toNativeSeparators(dataFolder))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -200,6 +208,8 @@ void Form1::Form_Load()
 
     if (!m_appDir.endsWith(QDir::separator()))
         m_appDir += QDir::separator();
+    if (!m_dataDir.endsWith(QDir::separator()))
+        m_dataDir += QDir::separator();
     m_previewPath = m_appDir + QStringLiteral("preview.html");
     InitControls();
     m_documentPath = m_appDir + QStringLiteral("color.ini");
@@ -210,7 +220,7 @@ void Form1::Form_Load()
 
     show();
     m_platform.setBusy(true);
-    const QString cataloguePath = m_appDir + QStringLiteral("color.txt");
+    const QString cataloguePath = m_dataDir + QStringLiteral("color.txt");
     if (m_platform.fileExists(cataloguePath)) {
         setWindowTitle(QStringLiteral("color.txt読み込み中...") + m_baseCaption);
         LoadItemCatalog();

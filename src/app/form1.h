@@ -33,6 +33,9 @@ class Form1 final : public QMainWindow {
 public:
     // programFolder holds the executable and the files that ship beside it.
     Form1(Platform& platform, const QString& programFolder, QWidget* parent = nullptr);
+    // An installed program: the user's files (AppDir) in one folder, the
+    // read-only color.txt and ReadMe.txt in another.
+    Form1(Platform& platform, const QString& programFolder, const QString& dataFolder, QWidget* parent = nullptr);
     ~Form1() override;
 
     // The start-up sequence: from a hidden window to a loaded document (or the
@@ -41,6 +44,8 @@ public:
 
     // State of the run.
     const QString& AppDir() const { return m_appDir; }
+    // Where color.txt and ReadMe.txt are read: AppDir, unless installed.
+    const QString& dataDir() const { return m_dataDir; }
     const QString& baseCaption() const { return m_baseCaption; }
     const QString& documentPath() const { return m_documentPath; }
     const std::u16string& documentText() const { return m_documentText; }
@@ -112,6 +117,7 @@ private:
 
     Platform& m_platform;
     QString m_appDir;
+    QString m_dataDir;
     QString m_baseCaption;
     QString m_documentPath;
     std::u16string m_documentText;

@@ -48,7 +48,7 @@ bool Form1::SaveColorIni()
 
 void Form1::LoadItemCatalog()
 {
-    TextFileRead read = readTextLines(m_appDir + QStringLiteral("color.txt"));
+    TextFileRead read = readTextLines(m_dataDir + QStringLiteral("color.txt"));
     listCOLOR->clear();
     if (read.error) {
         // Start-up goes on with an empty catalogue: every item is "(未定義)".

@@ -33,7 +33,7 @@ bool openWithHourglass(Platform& platform, const QString& target, bool isLocalFi
 
 void Form1::MENU_HELP_HELP_Click()
 {
-    QString folder = m_appDir;
+    QString folder = m_dataDir;
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
     if (openWithHourglass(m_platform, folder + QStringLiteral("ReadMe.txt"), true))
