@@ -165,6 +165,8 @@ void Form1::buildMenus()
     MENU_FILE_END->setObjectName(QStringLiteral("MENU_FILE_END"));
     connect(MENU_FILE_END, &QAction::triggered, this, &Form1::MENU_FILE_END_Click);
 
+    buildEditMenu();
+
     MENU_HELP = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     MENU_HELP->setObjectName(QStringLiteral("MENU_HELP"));
     MENU_HELP_HELP = MENU_HELP->addAction(QStringLiteral("ヘルプ ReadMe.txt(&H)..."));

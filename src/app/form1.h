@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/colourhistory.h"
 #include "preview/previewpage.h"
 
 #include <QMainWindow>
@@ -64,6 +65,8 @@ public:
     void MENU_HELP_HELP_Click();
     void MENU_HELP_WWW_Click();
     void MENU_HELP_VERSION_Click();
+    void MENU_EDIT_UNDO_Click();
+    void MENU_EDIT_REDO_Click();
     void cmdCOLOR_Click(int index);
     void cmbCOLOR_Click();
 
@@ -85,6 +88,7 @@ private:
     void InitControls();
     void buildLayout();
     void buildMenus();
+    void buildEditMenu();
     bool ReadSettingsFile();
     int twipsX(int twips) const;
     int twipsY(int twips) const;
@@ -111,6 +115,12 @@ private:
     // document as it stands.
     bool refreshChangedLines(LineChange& change);
     void showItemLine(const LineChange& change, int index, int scrollX, int scrollY);
+    // The document after a colour change, an undo or a redo: the text box, the
+    // list and the page rebuilt, entry `index` selected and its line in view.
+    void applyLineChange(LineChange change, int index);
+    // A new document: nothing left to undo or redo.
+    void clearColourHistory();
+    void updateEditMenu();
     // The page as last built, and whether it reached the disk.
     bool writePreviewText();
     void showPreviewPage();
@@ -133,6 +143,7 @@ private:
     // Whether each position of the text box is that of the document shown
     // with LF line ends, so that a line can be replaced where it stands.
     bool m_textBoxMirrors = false;
+    ColourHistory m_history;
 
     QPushButton* cmdOPEN = nullptr;
     QPushButton* cmdSAVE = nullptr;
@@ -148,6 +159,9 @@ private:
     std::array<QAction*, 5> MENU_FILE_FILE{};
     QAction* SEPA1 = nullptr;
     QAction* MENU_FILE_END = nullptr;
+    QMenu* MENU_EDIT = nullptr;
+    QAction* MENU_EDIT_UNDO = nullptr;
+    QAction* MENU_EDIT_REDO = nullptr;
     QMenu* MENU_HELP = nullptr;
     QAction* MENU_HELP_HELP = nullptr;
     QAction* MENU_HELP_WWW = nullptr;

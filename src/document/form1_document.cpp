@@ -16,6 +16,7 @@ namespace tinctora {
 
 bool Form1::LoadColorIni()
 {
+    clearColourHistory();
     m_platform.pumpEvents();
     // Bytes that would come back different from a save are refused here, so that
     // opening and saving never changes what the user did not touch.

@@ -191,6 +191,7 @@ void Form1::convertCommand()
         return;
 
     // From here on the previous document is gone.
+    clearColourHistory();
     m_documentPath = source;
     showProgressCaption(source, QStringLiteral("変換中..."));
     m_platform.setBusy(true);
