@@ -67,6 +67,7 @@ public:
     void MENU_HELP_VERSION_Click();
     void MENU_EDIT_UNDO_Click();
     void MENU_EDIT_REDO_Click();
+    void MENU_EDIT_CONTRAST_Click();
     void cmdCOLOR_Click(int index);
     void cmbCOLOR_Click();
 
@@ -162,6 +163,8 @@ private:
     QMenu* MENU_EDIT = nullptr;
     QAction* MENU_EDIT_UNDO = nullptr;
     QAction* MENU_EDIT_REDO = nullptr;
+    QAction* MENU_EDIT_SEPA = nullptr;
+    QAction* MENU_EDIT_CONTRAST = nullptr;
     QMenu* MENU_HELP = nullptr;
     QAction* MENU_HELP_HELP = nullptr;
     QAction* MENU_HELP_WWW = nullptr;

@@ -5,6 +5,7 @@
 #include "editing/colorchange.h"
 #include "editing/colourhistory.h"
 #include "editing/pickcolor.h"
+#include "preview/contrast.h"
 #include "platform/platform.h"
 #include "platform/qtext.h"
 
@@ -139,6 +140,10 @@ void Form1::buildEditMenu()
     MENU_EDIT_REDO->setObjectName(QStringLiteral("MENU_EDIT_REDO"));
     MENU_EDIT_REDO->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(MENU_EDIT_REDO, &QAction::triggered, this, &Form1::MENU_EDIT_REDO_Click);
+    MENU_EDIT_SEPA = MENU_EDIT->addSeparator();
+    MENU_EDIT_CONTRAST = MENU_EDIT->addAction(QStringLiteral("読みやすさの確認(&R)..."));
+    MENU_EDIT_CONTRAST->setObjectName(QStringLiteral("MENU_EDIT_CONTRAST"));
+    connect(MENU_EDIT_CONTRAST, &QAction::triggered, this, &Form1::MENU_EDIT_CONTRAST_Click);
     updateEditMenu();
 }
 
@@ -150,6 +155,47 @@ void Form1::updateEditMenu()
     MENU_EDIT_UNDO->setEnabled(undo != nullptr);
     MENU_EDIT_REDO->setText(qs(redoCaption(redo)));
     MENU_EDIT_REDO->setEnabled(redo != nullptr);
+    MENU_EDIT_CONTRAST->setEnabled(!m_documentPath.isEmpty());
+}
+
+void Form1::MENU_EDIT_CONTRAST_Click()
+{
+    if (m_documentPath.isEmpty())
+        return;
+    const QString title = QStringLiteral("読みやすさの確認 - ") + qs(app::kApplicationTitle);
+    const QString minimum = qs(ratioText(kDefaultMinimumContrast));
+    const std::vector<ContrastPair> pairs =
+        pairsBelow(contrastPairs(previewPage(m_documentText, m_baseCaption.toStdU16String(), app::kSampleWebAddress)),
+                   kDefaultMinimumContrast);
+    if (pairs.empty()) {
+        m_platform.messageBox(this,
+                              QStringLiteral("プレビューのすべての文字と背景の組み合わせが、コントラスト比 ") + minimum +
+                                  QStringLiteral(" 以上です。"),
+                              MsgStyle::Information, title);
+        return;
+    }
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(pairs.size()));
+    for (const ContrastPair& pair : pairs)
+        lines << qs(pairLine(pair));
+    const int chosen = m_platform.chooseFromList(
+        this,
+        QStringLiteral("コントラスト比が ") + minimum +
+            QStringLiteral(" に満たない文字と背景の組み合わせ(悪い順):\r\n選ぶと文字の項目を選択します。"),
+        title, lines);
+    if (chosen < 0 || chosen >= static_cast<int>(pairs.size()))
+        return;
+    // The first item line of the text item; a key the document does not
+    // name has no entry to select.
+    if (const auto index = itemIndexOfKey(m_documentText, pairs[static_cast<std::size_t>(chosen)].textKey)) {
+        setListIndex(static_cast<int>(*index));
+        cmbCOLOR->setFocus();
+        return;
+    }
+    m_platform.messageBox(this,
+                          qs(pairs[static_cast<std::size_t>(chosen)].textKey) +
+                              QStringLiteral(" はこのcolor.iniにないため、黒として表示しています。"),
+                          MsgStyle::Information, title);
 }
 
 void Form1::clearColourHistory()

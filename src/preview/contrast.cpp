@@ -116,6 +116,22 @@ std::vector<ContrastPair> pairsBelow(std::vector<ContrastPair> pairs, double min
     return pairs;
 }
 
+std::u16string pairLine(const ContrastPair& pair)
+{
+    std::u16string line = ratioText(pair.ratio);
+    line += u"  ";
+    line += pair.section;
+    line += u"  ";
+    line += pair.textKey;
+    line += u" #";
+    line += pair.textColour;
+    line += u" / ";
+    line += pair.backgroundKey;
+    line += u" #";
+    line += pair.backgroundColour;
+    return line;
+}
+
 std::u16string ratioText(double ratio)
 {
     // Cut, not rounded, so that a ratio just below a minimum never reads as the minimum.

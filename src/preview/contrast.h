@@ -34,6 +34,13 @@ std::vector<ContrastPair> contrastPairs(const PreviewPage& page);
 // The pairs whose ratio is below the minimum, the worst first (ties in page order).
 std::vector<ContrastPair> pairsBelow(std::vector<ContrastPair> pairs, double minimum);
 
+// One pair as a line of the readability list:
+// "1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000".
+std::u16string pairLine(const ContrastPair& pair);
+
+// The minimum that the readability check asks for unless told otherwise.
+inline constexpr double kDefaultMinimumContrast = 3.0;
+
 // The ratio as shown to the user: two decimals, cut after the second ("4.49").
 std::u16string ratioText(double ratio);
 
