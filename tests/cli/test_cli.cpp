@@ -45,13 +45,9 @@ struct ProcessRun {
     QByteArray err;
 };
 
-ProcessRun runProgram(const QString& workDir, const QStringList& arguments, const QString& stdoutFile = {})
+// Waits for a started process and takes what it printed.
+ProcessRun finish(QProcess& process)
 {
-    QProcess process;
-    process.setWorkingDirectory(workDir);
-    if (!stdoutFile.isEmpty())
-        process.setStandardOutputFile(stdoutFile);
-    process.start(QStringLiteral(TINCTORA_CLI_PATH), arguments);
     ProcessRun run;
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << "tinctora-cli did not finish normally: " << process.errorString().toStdString();
@@ -61,6 +57,16 @@ ProcessRun runProgram(const QString& workDir, const QStringList& arguments, cons
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+ProcessRun runProgram(const QString& workDir, const QStringList& arguments, const QString& stdoutFile = {})
+{
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
+    process.start(QStringLiteral(TINCTORA_CLI_PATH), arguments);
+    return finish(process);
 }
 
 // The folder as the program sees it from inside (its working folder, links resolved).
@@ -581,15 +587,7 @@ ProcessRun runWithBytes(const QString& workDir, const QList<QByteArray>& argumen
     QProcess process;
     process.setWorkingDirectory(workDir);
     process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(TINCTORA_CLI_PATH)});
-    ProcessRun run;
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "tinctora-cli did not finish normally: " << process.errorString().toStdString();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return finish(process);
 }
 
 // Every name in a folder and its subfolders, as bytes, sorted.

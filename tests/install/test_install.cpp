@@ -180,6 +180,41 @@ TEST_F(Installed, TheToolRunsFromItsPlace)
     EXPECT_EQ(version.output, QString::fromStdU16String(app::baseCaption()) + u'\n');
 }
 
+// The completion offers the commands, then each command's own options. The
+// helpers of the bash-completion package are stood in for, to keep the test
+// to what this file decides.
+TEST_F(Installed, TheBashCompletionOffersCommandsAndTheirOptions)
+{
+    const QString completion = installed(QStringLiteral("share/bash-completion/completions/tinctora-cli"));
+    const struct {
+        QStringList words;
+        QString offered;
+    } cases[] = {
+        {{"tinctora-cli", "c"}, "check convert"},
+        {{"tinctora-cli", "--ver"}, "--version"},
+        {{"tinctora-cli", "convert", "--"}, "--force --to-dir --help --"},
+        {{"tinctora-cli", "--force", "convert", "-"}, "--force -f --to-dir --help --"},
+        {{"tinctora-cli", "preview", "a.ini", "-"}, "--output -o --help --"},
+        {{"tinctora-cli", "check", "-"}, "--help --"},
+        // After an option that takes a file, files are offered, not options.
+        {{"tinctora-cli", "preview", "--output", ""}, "FILES"},
+    };
+    for (const auto& c : cases) {
+        const QString script = QStringLiteral(
+            "source \"$0\"\n"
+            "_init_completion() { words=(\"${COMP_WORDS[@]}\"); cword=$COMP_CWORD;"
+            " cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]}; }\n"
+            "_filedir() { COMPREPLY=(FILES); }\n"
+            "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1))\n"
+            "_tinctora_cli\n"
+            "echo \"${COMPREPLY[*]}\"\n");
+        const ProcessRun offered =
+            run(QStringLiteral("bash"), QStringList{QStringLiteral("-c"), script, completion} + c.words);
+        EXPECT_EQ(offered.exitCode, 0) << offered.output.toStdString();
+        EXPECT_EQ(offered.output.trimmed().toStdString(), c.offered.toStdString()) << c.words.join(u' ').toStdString();
+    }
+}
+
 // The installed window's start-up, with the folders main() finds for it and a
 // user who has never started it.
 class InstalledStart : public Installed {
