@@ -8,6 +8,7 @@
 #include "platform/cp932.h"
 #include "platform/qtext.h"
 #include "platform/textfile.h"
+#include "preview/contrast.h"
 #include "preview/previewpage.h"
 
 #include <QCommandLineOption>
@@ -34,7 +35,7 @@ QString synopsis()
 {
     return QStringLiteral(
         "使い方:\n"
-        "  tinctora-cli check FILE...\n"
+        "  tinctora-cli check [--contrast [--min RATIO]] FILE...\n"
         "  tinctora-cli convert [--force] SOURCE DEST\n"
         "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
         "  tinctora-cli preview FILE [--output PAGE]\n"
@@ -50,6 +51,8 @@ QString helpText()
                             "コマンド:\n"
                             "  check      color.iniをウィンドウと同じ規則で読み込み、ファイルごとに\n"
                             "             「OK」か、ウィンドウが表示するのと同じ警告を表示します。\n"
+                            "             --contrastを指定すると、プレビューで文字と背景のコントラスト比が\n"
+                            "             RATIO(既定は3.00)に満たない組み合わせを悪い順に表示します。\n"
                             "  convert    ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換してDESTに保存します。\n"
                             "             変換前のファイルは書き換えません。既にあるDESTは--forceを\n"
                             "             指定したときだけ上書きします。\n"
@@ -64,6 +67,8 @@ QString helpText()
                             "オプション:\n"
                             "  -f, --force        既にある変換先を上書きします(convert)。\n"
                             "  --to-dir DIR       変換先のフォルダーです(convert)。\n"
+                            "  --contrast         文字と背景のコントラスト比を確かめます(check)。\n"
+                            "  --min RATIO        求めるコントラスト比です。既定は3.00(check --contrast)。\n"
                             "  -o, --output FILE  書き出し先のファイルです(preview、normalize)。\n"
                             "  -h, --help         このヘルプを表示します。\n"
                             "  -V, --version      バージョンを表示します。\n"
@@ -87,6 +92,9 @@ struct CommandLine {
     bool force = false;
     std::optional<QString> toDir;
     std::optional<QString> output;
+    bool contrast = false;
+    std::optional<QString> minimumText;
+    double minimum = kDefaultMinimumContrast;
     bool help = false;
     bool version = false;
     QString error;  // the first thing wrong with the line, if anything
@@ -98,6 +106,8 @@ struct Options {
     QCommandLineOption force{{QStringLiteral("f"), QStringLiteral("force")}};
     QCommandLineOption toDir{QStringLiteral("to-dir"), {}, QStringLiteral("DIR")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")}, {}, QStringLiteral("FILE")};
+    QCommandLineOption contrast{QStringLiteral("contrast")};
+    QCommandLineOption minimum{QStringLiteral("min"), {}, QStringLiteral("RATIO")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption version{{QStringLiteral("V"), QStringLiteral("version")}};
 };
@@ -106,8 +116,8 @@ struct Options {
 QString longName(const Options& options, const QString& argument)
 {
     const QString name = argument.section(u'=', 0, 0).remove(QRegularExpression(QStringLiteral("^--?")));
-    for (const QCommandLineOption* option : {&options.force, &options.toDir, &options.output, &options.help,
-                                             &options.version}) {
+    for (const QCommandLineOption* option : {&options.force, &options.toDir, &options.output, &options.contrast,
+                                             &options.minimum, &options.help, &options.version}) {
         if (option->names().contains(name))
             return QStringLiteral("--") + option->names().constLast();
     }
@@ -124,7 +134,8 @@ CommandLine parse(const QStringList& arguments)
 
     const Options options;
     QCommandLineParser parser;
-    parser.addOptions({options.force, options.toDir, options.output, options.help, options.version});
+    parser.addOptions({options.force, options.toDir, options.output, options.contrast, options.minimum, options.help,
+                       options.version});
     // QCommandLineParser takes the program name first.
     const bool parsed = parser.parse(QStringList{QStringLiteral("tinctora-cli")} + arguments);
     line.help = parser.isSet(options.help);
@@ -167,6 +178,8 @@ CommandLine parse(const QStringList& arguments)
     };
     takeValue(options.toDir, line.toDir);
     takeValue(options.output, line.output);
+    line.contrast = parser.isSet(options.contrast);
+    takeValue(options.minimum, line.minimumText);
     line.operands = parser.positionalArguments();
     if (!line.operands.isEmpty())
         line.command = line.operands.takeFirst();
@@ -187,17 +200,29 @@ CommandLine parse(const QStringList& arguments)
     if (command.isEmpty()) {
         fail(QStringLiteral("コマンドを指定してください。"));
     } else if (command == u"check") {
+        if (line.minimumText && !line.contrast)
+            fail(QStringLiteral("オプション --min は --contrast と一緒に指定してください。"));
+        if (line.minimumText) {
+            bool number = false;
+            line.minimum = line.minimumText->toDouble(&number);
+            if (!number || !(line.minimum >= 1.0 && line.minimum <= 21.0))
+                fail(QStringLiteral("オプション --min には1から21までの数を指定してください: %1").arg(*line.minimumText));
+        }
         refuseOption(line.force, QStringLiteral("--force"));
         refuseOption(line.toDir.has_value(), QStringLiteral("--to-dir"));
         refuseOption(line.output.has_value(), QStringLiteral("--output"));
         expectOperands(1, -1);
     } else if (command == u"convert") {
+        refuseOption(line.contrast, QStringLiteral("--contrast"));
+        refuseOption(line.minimumText.has_value(), QStringLiteral("--min"));
         refuseOption(line.output.has_value(), QStringLiteral("--output"));
         if (line.toDir)
             expectOperands(1, -1);
         else
             expectOperands(2, 2);
     } else if (command == u"preview" || command == u"normalize") {
+        refuseOption(line.contrast, QStringLiteral("--contrast"));
+        refuseOption(line.minimumText.has_value(), QStringLiteral("--min"));
         refuseOption(line.force, QStringLiteral("--force"));
         refuseOption(line.toDir.has_value(), QStringLiteral("--to-dir"));
         expectOperands(1, 1);
@@ -286,6 +311,25 @@ Document readDocument(const QString& path)
     return {std::move(document.text), {}};
 }
 
+// The pairs of the scheme's preview whose contrast is below the minimum, the
+// worst first; true when there are none.
+bool reportContrast(const QString& path, const std::u16string& text, double minimum, QIODevice& out)
+{
+    const std::vector<ContrastPair> pairs =
+        pairsBelow(contrastPairs(previewPage(text, app::baseCaption(), app::kSampleWebAddress)), minimum);
+    if (pairs.empty()) {
+        say(out, path + QStringLiteral(": OK"));
+        return true;
+    }
+    QString report = path + QStringLiteral(": コントラスト比が %1 に満たない組み合わせ %2件")
+                                .arg(qs(ratioText(minimum)))
+                                .arg(pairs.size());
+    for (const ContrastPair& pair : pairs)
+        report += QStringLiteral("\n  ") + qs(pairLine(pair));
+    say(out, report);
+    return false;
+}
+
 int check(const CommandLine& line, QIODevice& out, QIODevice& err)
 {
     int result = kExitSuccess;
@@ -296,7 +340,10 @@ int check(const CommandLine& line, QIODevice& out, QIODevice& err)
         }
         const QString path = fullPath(operand);
         const Document document = readDocument(path);
-        if (document.warning.isEmpty()) {
+        if (document.warning.isEmpty() && line.contrast) {
+            if (!reportContrast(path, document.text, line.minimum, out))
+                result = kExitRefused;
+        } else if (document.warning.isEmpty()) {
             say(out, path + QStringLiteral(": OK"));
         } else {
             say(err, document.warning);
