@@ -16,6 +16,7 @@ namespace tinctora {
 
 bool Form1::LoadColorIni()
 {
+    const LoadInProgress loading(*this);
     m_platform.pumpEvents();
     // Bytes that would come back different from a save are refused here, so that
     // opening and saving never changes what the user did not touch.
@@ -81,7 +82,8 @@ void Form1::RefreshItemList()
     if (!list.isEmpty())
         setListIndex(0);
     WritePreviewPage();
-    WebIE->navigate(m_previewPath);
+    showPreviewPage();
+    m_builtText = m_documentTextCount;
 }
 
 }  // namespace tinctora

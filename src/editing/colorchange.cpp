@@ -64,20 +64,54 @@ std::u16string lineWithDigits(std::u16string_view itemLine, std::u16string_view 
 std::u16string replaceWholeLines(std::u16string_view documentText, std::u16string_view oldLine,
                                  std::u16string_view newLine)
 {
-    if (oldLine.empty())
-        return std::u16string(documentText);
-    std::u16string text;
+    return changeWholeLines(documentText, oldLine, newLine).text;
+}
+
+LineChange changeWholeLines(std::u16string_view documentText, std::u16string_view oldLine,
+                            std::u16string_view newLine)
+{
+    LineChange change;
+    if (oldLine.empty()) {
+        change.text = documentText;
+        return change;
+    }
+    std::u16string& text = change.text;
     text.reserve(documentText.size() + 16);
-    std::size_t start = 0;
-    for (;;) {
+    std::size_t start = 0, lineNumber = 0, itemIndex = 0;
+    for (;; ++lineNumber) {
         const std::size_t end = documentText.find(kCrLf, start);
         const std::u16string_view line = documentText.substr(start, end == std::u16string_view::npos ? end : end - start);
-        text += line == oldLine ? newLine : line;
+        if (line == oldLine) {
+            LineChange::Line replaced;
+            replaced.oldAt = start;
+            replaced.oldLength = line.size();
+            replaced.newAt = text.size();
+            replaced.newLength = newLine.size();
+            replaced.lineNumber = lineNumber;
+            replaced.itemIndex = itemIndex;
+            change.lines.push_back(replaced);
+            text += newLine;
+        } else {
+            text += line;
+        }
+        if (!isCommentLine(line))
+            ++itemIndex;
         if (end == std::u16string_view::npos)
-            return text;
+            return change;
         text += kCrLf;
         start = end + kCrLf.size();
     }
+}
+
+std::optional<std::u16string_view> itemLineAt(std::u16string_view documentText, std::size_t index)
+{
+    std::size_t start = 0;
+    for (std::size_t end; (end = documentText.find(kCrLf, start)) != std::u16string_view::npos; start = end + 2) {
+        const std::u16string_view line = documentText.substr(start, end - start);
+        if (!isCommentLine(line) && index-- == 0)
+            return line;
+    }
+    return std::nullopt;
 }
 
 std::u16string directInputPrompt(std::u16string_view description, std::u16string_view currentSetting)

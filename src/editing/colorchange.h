@@ -1,8 +1,12 @@
 #pragma once
 
+#include "preview/previewpage.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Changing the colour of one item: the digits of a dialog colour, the item
 // line that takes new digits, the document with that line replaced, and the
@@ -36,6 +40,25 @@ std::u16string lineWithDigits(std::u16string_view itemLine, std::u16string_view 
 // the last CR LF is compared as a line too.
 std::u16string replaceWholeLines(std::u16string_view documentText, std::u16string_view oldLine,
                                  std::u16string_view newLine);
+
+// The item line behind entry `index` of the item list: the list has one entry
+// per item line (every line but the "//" comments) in document order. Nothing
+// when the document has fewer item lines.
+std::optional<std::u16string_view> itemLineAt(std::u16string_view documentText, std::size_t index);
+
+// A document after replaceWholeLines, with every line that took the new text:
+// where it stands, its number among the document's lines (from 0) and its
+// number among the item lines, which is its entry in the item list.
+struct LineChange {
+    struct Line : ReplacedLine {
+        std::size_t lineNumber = 0;
+        std::size_t itemIndex = 0;
+    };
+    std::u16string text;
+    std::vector<Line> lines;  // in document order
+};
+LineChange changeWholeLines(std::u16string_view documentText, std::u16string_view oldLine,
+                            std::u16string_view newLine);
 
 // The prompt of the direct input: three lines joined by CR LF, no line end after the last.
 std::u16string directInputPrompt(std::u16string_view description, std::u16string_view currentSetting);

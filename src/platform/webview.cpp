@@ -2,6 +2,7 @@
 
 #include "platform/textfile.h"
 
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,35 +28,6 @@ struct ColourPlace {
     auto operator<=>(const ColourPlace&) const = default;
 };
 
-// The positions of the six digits of every colour attribute inside the tags
-// of a page: color="#RRGGBB", bgcolor="#RRGGBB" and the like.
-std::vector<qsizetype> colourValues(const QString& html)
-{
-    std::vector<qsizetype> values;
-    bool inTag = false;
-    QChar quote;
-    for (qsizetype i = 0; i < html.size(); ++i) {
-        const QChar c = html[i];
-        if (!inTag) {
-            inTag = c == u'<';
-        } else if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'>') {
-            inTag = false;
-        } else if (c == u'"' || c == u'\'') {
-            if (i >= 6 && QStringView(html).sliced(i - 6, 6).compare(u"color=", Qt::CaseInsensitive) == 0 &&
-                i + 8 < html.size() && html[i + 1] == u'#' && html[i + 8] == c) {
-                values.push_back(i + 2);
-                i += 8;
-            } else {
-                quote = c;
-            }
-        }
-    }
-    return values;
-}
-
 std::vector<QTextFrame*> framesOf(QTextDocument& document)
 {
     std::vector<QTextFrame*> frames = {document.rootFrame()};
@@ -66,18 +38,43 @@ std::vector<QTextFrame*> framesOf(QTextDocument& document)
     return frames;
 }
 
-// The page with colour value k replaced by a marker colour: k + 1, or its
+// A page as written (lines ended by CR LF) with lines ended by LF, as a page
+// read from disk is shown, and the positions of its colour slots in that text.
+QString withLfLineEnds(const QString& page, std::vector<qsizetype>& colourSlots)
+{
+    QString text;
+    text.reserve(page.size());
+    std::size_t k = 0;
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        while (k < colourSlots.size() && colourSlots[k] == i)
+            colourSlots[k++] = text.size();
+        if (!(page[i] == u'\r' && i + 1 < page.size() && page[i + 1] == u'\n'))
+            text += page[i];
+    }
+    for (; k < colourSlots.size(); ++k)
+        colourSlots[k] = text.size() + (colourSlots[k] - page.size());
+    return text;
+}
+
+// The page with colour slot k replaced by a marker colour: k + 1, or its
 // complement. A colour that the page gives in another way (a style, the
 // palette) reads as different values under the two markers, so it is never
-// taken for one of the attributes.
+// taken for one of the slots.
 constexpr unsigned kMarkerBase = 0xFFFFFE;
-QString withMarkers(QString html, const std::vector<qsizetype>& values, bool complement)
+QString withMarkers(QString page, const std::vector<qsizetype>& colourSlots, bool complement)
 {
-    for (std::size_t k = 0; k < values.size(); ++k) {
+    for (std::size_t k = 0; k < colourSlots.size(); ++k) {
         const unsigned code = complement ? kMarkerBase - static_cast<unsigned>(k) : static_cast<unsigned>(k) + 1;
-        html.replace(values[k], 6, QStringLiteral("%1").arg(code, 6, 16, QChar(u'0')));
+        page.replace(colourSlots[k], 6, QStringLiteral("%1").arg(code, 6, 16, QChar(u'0')));
     }
-    return html;
+    return adaptForTextBrowser(std::move(page));
+}
+
+bool isHexColour(QStringView digits)
+{
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    });
 }
 
 // Every place of the marked page's document that shows a marker, with the
@@ -129,20 +126,22 @@ std::map<ColourPlace, std::size_t> markedPlaces(const QString& markedHtml, std::
 
 }  // namespace
 
-// The markup on show, where its colour values stand in it and, once a change
-// has needed them, the places where the document draws each value.
+// The page on show with LF line ends, before its adaptation; where its colour
+// slots stand in it, when they are known (a page read from disk comes without);
+// and, once a change has needed them, the places where the document draws each slot.
 struct WebView::ShownPage {
-    QString html;
-    std::vector<qsizetype> values;
+    QString page;
+    std::vector<qsizetype> colourSlots;
     std::vector<std::vector<ColourPlace>> places;
     std::size_t frameCount = 0;
 
     void findPlaces()
     {
         std::size_t frames = 0;
-        const auto one = markedPlaces(withMarkers(html, values, false), values.size(), false, &frameCount);
-        const auto two = markedPlaces(withMarkers(html, values, true), values.size(), true, &frames);
-        places.assign(values.size(), {});
+        const std::size_t count = colourSlots.size();
+        const auto one = markedPlaces(withMarkers(page, colourSlots, false), count, false, &frameCount);
+        const auto two = markedPlaces(withMarkers(page, colourSlots, true), count, true, &frames);
+        places.assign(count, {});
         if (frames != frameCount)
             return;
         for (const auto& [place, k] : one) {
@@ -167,6 +166,9 @@ WebView::WebView(QWidget* parent) : QTextBrowser(parent)
 {
     setOpenLinks(false);
     setReadOnly(true);
+    // The page is taller than the view: a scroll bar that appeared only after
+    // the first layout would narrow the page and lay it out a second time.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 WebView::~WebView() = default;
@@ -199,12 +201,7 @@ void WebView::navigate(const QString& filePath, const QString& anchor)
             html += QString::fromStdU16String(line);
             html += u'\n';
         }
-        html = adaptForTextBrowser(std::move(html));
-        // A page that differs from the one on show in its colours alone (a colour
-        // change) is repainted in place: laying out the whole page anew costs many
-        // times more.
-        if (!recolour(html))
-            setPage(std::move(html));
+        setPage(html, {});
         m_loadedPath = filePath;
     }
     if (anchor.isEmpty()) {
@@ -215,31 +212,56 @@ void WebView::navigate(const QString& filePath, const QString& anchor)
     }
 }
 
-void WebView::setPage(QString html)
+void WebView::showPage(const QString& filePath, const QString& page, std::vector<qsizetype> colourSlots)
 {
-    setHtml(html);
-    m_page = std::make_unique<ShownPage>();
-    m_page->values = colourValues(html);
-    m_page->html = std::move(html);
+    ++m_count;
+    m_address = filePath;
+    QString text = withLfLineEnds(page, colourSlots);
+    // A colour change rewrites the page with new digits only: repainting those
+    // costs a fraction of laying out the whole page anew. So does a start,
+    // where the page the last run left is on show before the new one is written.
+    if (filePath != m_loadedPath || !recolour(text, colourSlots))
+        setPage(text, std::move(colourSlots));
+    m_loadedPath = filePath;
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
 }
 
-bool WebView::recolour(const QString& html)
+void WebView::setPage(const QString& page, std::vector<qsizetype> colourSlots)
 {
-    if (!m_page || html.size() != m_page->html.size())
+    setHtml(adaptForTextBrowser(page));
+    m_page = std::make_unique<ShownPage>();
+    m_page->page = page;
+    m_page->colourSlots = std::move(colourSlots);
+}
+
+bool WebView::recolour(const QString& page, const std::vector<qsizetype>& colourSlots)
+{
+    if (!m_page || page.size() != m_page->page.size())
         return false;
-    const std::vector<qsizetype> values = colourValues(html);
-    // Beyond that many values the two markers of a value could meet.
-    if (values != m_page->values || values.size() > kMarkerBase / 2)
+    // The slots of the new page stand where the page on show has its own, or
+    // the texts differ outside them below.
+    if (colourSlots != m_page->colourSlots) {
+        m_page->colourSlots = colourSlots;
+        m_page->places.clear();
+    }
+    // Beyond that many slots the two markers of a slot could meet.
+    if (colourSlots.size() > kMarkerBase / 2)
         return false;
-    const QStringView now(m_page->html), next(html);
+    const QStringView now(m_page->page), next(page);
     std::vector<std::size_t> changed;
     qsizetype from = 0;
-    for (std::size_t k = 0; k <= values.size(); ++k) {
-        const qsizetype to = k < values.size() ? values[k] : html.size();
+    for (std::size_t k = 0; k <= colourSlots.size(); ++k) {
+        const qsizetype to = k < colourSlots.size() ? colourSlots[k] : page.size();
+        if (to < from || to > page.size() - (k < colourSlots.size() ? 6 : 0))
+            return false;
         if (next.sliced(from, to - from) != now.sliced(from, to - from))
             return false;
-        if (k == values.size())
+        if (k == colourSlots.size())
             break;
+        // Digits that Qt would not read as a colour are left to a full load.
+        if (!isHexColour(next.sliced(to, 6)) || !isHexColour(now.sliced(to, 6)))
+            return false;
         if (next.sliced(to, 6) != now.sliced(to, 6))
             changed.push_back(k);
         from = to + 6;
@@ -254,17 +276,11 @@ bool WebView::recolour(const QString& html)
         return false;
     std::vector<QColor> colours;
     for (const std::size_t k : changed) {
-        const QStringView digits = next.sliced(values[k], 6);
-        const bool hex = std::all_of(digits.begin(), digits.end(), [](QChar c) {
-            return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-        });
-        // A value that Qt would not read as a colour, or one that it draws nowhere,
-        // is left to a full reload.
-        if (!hex || m_page->places[k].empty())
+        // A slot that the document draws nowhere is left to a full load.
+        if (m_page->places[k].empty())
             return false;
-        colours.emplace_back(u'#' + digits.toString());
+        colours.emplace_back(u'#' + next.sliced(colourSlots[k], 6).toString());
     }
-
     QTextDocument* shown = document();
     shown->setUndoRedoEnabled(false);
     QTextCursor cursor(shown);
@@ -309,7 +325,7 @@ bool WebView::recolour(const QString& html)
         }
     }
     cursor.endEditBlock();
-    m_page->html = html;
+    m_page->page = page;
     return true;
 }
 
@@ -317,8 +333,31 @@ QString adaptForTextBrowser(QString html)
 {
     html.replace(QStringLiteral("<nobr>"), QStringLiteral("<span style=\"white-space:nowrap\">"));
     html.replace(QStringLiteral("</nobr>"), QStringLiteral("</span>"));
-    html.replace(QChar(0x3000), QStringLiteral("<span style=\"white-space:pre\">\u3000</span>"));
-    return html;
+    // One span for a whole run of full-width spaces: the page has long ones.
+    const QChar space(0x3000);
+    QString adapted;
+    adapted.reserve(html.size() + html.size() / 4);
+    for (qsizetype i = 0; i < html.size();) {
+        const qsizetype run = html.indexOf(space, i);
+        if (run < 0) {
+            adapted += QStringView(html).sliced(i);
+            break;
+        }
+        qsizetype end = run;
+        while (end < html.size() && html[end] == space)
+            ++end;
+        adapted += QStringView(html).sliced(i, run - i);
+        adapted += u"<span style=\"white-space:pre\">";
+        adapted += QStringView(html).sliced(run, end - run);
+        adapted += u"</span>";
+        i = end;
+    }
+    // A line break that ends a cell draws no line in a browser, but an empty
+    // one in QTextBrowser.
+    static const QRegularExpression cellEndBreak(QStringLiteral("<br\\s*/?>(?=\\s*</td>)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    adapted.remove(cellEndBreak);
+    return adapted;
 }
 
 }  // namespace tinctora

@@ -3,6 +3,7 @@
 #include <QTextBrowser>
 
 #include <memory>
+#include <vector>
 
 namespace tinctora {
 
@@ -18,6 +19,11 @@ public:
     void navigateBlank();
     // The page at filePath, read afresh, from its top or at the anchor.
     void navigate(const QString& filePath, const QString& anchor = {});
+    // The page just written to filePath, given as written (lines ended by
+    // CR LF), from its top. colourSlots are the positions in page of its
+    // colours, six hexadecimal digits each: when the page on show is the same
+    // file and differs in those digits alone, it is repainted in place.
+    void showPage(const QString& filePath, const QString& page, std::vector<qsizetype> colourSlots);
 
     // What the view was last sent to, written as an address: "about:blank",
     // a path, or a path + "#" + anchor. Counts every navigation.
@@ -26,8 +32,8 @@ public:
 
 private:
     struct ShownPage;
-    void setPage(QString html);
-    bool recolour(const QString& html);
+    void setPage(const QString& page, std::vector<qsizetype> colourSlots);
+    bool recolour(const QString& page, const std::vector<qsizetype>& colourSlots);
 
     QString m_address;
     QString m_loadedPath;
@@ -36,7 +42,8 @@ private:
 };
 
 // The page's markup adapted to what QTextBrowser renders: <nobr> becomes a
-// no-wrap span and full-width spaces keep their width instead of collapsing.
+// no-wrap span, runs of full-width spaces keep their width instead of
+// collapsing, and a <br> that ends a table cell is dropped.
 QString adaptForTextBrowser(QString html);
 
 }  // namespace tinctora

@@ -3,7 +3,9 @@
 
 #include "app/appinfo.h"
 #include "platform/platform.h"
+#include "platform/qtext.h"
 #include "platform/textfile.h"
+#include "platform/webview.h"
 #include "preview/previewpage.h"
 
 #include <QDir>
@@ -18,9 +20,13 @@ std::u16string Form1::PreviewColorOf(std::u16string_view key) const
 
 void Form1::WritePreviewPage()
 {
-    const std::u16string page =
-        previewPageText(m_documentText, m_baseCaption.toStdU16String(), app::kSampleWebAddress);
-    auto error = writeTextFile(m_previewPath, page);
+    m_preview = previewPage(m_documentText, m_baseCaption.toStdU16String(), app::kSampleWebAddress);
+    m_previewWritten = writePreviewText();
+}
+
+bool Form1::writePreviewText()
+{
+    auto error = writeTextFilePlainly(m_previewPath, m_preview.text);
     if (error) {
         // An installed program folder is often read-only: keep the page in the
         // user's cache folder instead, for the rest of the run.
@@ -28,7 +34,7 @@ void Form1::WritePreviewPage()
         const QString fallback = QDir(cacheDir).filePath(QStringLiteral("preview.html"));
         if (!cacheDir.isEmpty() && QDir().mkpath(cacheDir) && fallback != m_previewPath) {
             const QString nativeFallback = QDir::toNativeSeparators(fallback);
-            if (!writeTextFile(nativeFallback, page)) {
+            if (!writeTextFilePlainly(nativeFallback, m_preview.text)) {
                 m_previewPath = nativeFallback;
                 error.reset();
             }
@@ -36,12 +42,29 @@ void Form1::WritePreviewPage()
     }
     if (!error) {
         m_previewWarned = false;
-        return;
+        return true;
     }
     // One box for a run of failures, not one per colour change.
     if (!m_previewWarned)
         warnFileError(*error);
     m_previewWarned = true;
+    return false;
+}
+
+void Form1::showPreviewPage()
+{
+    // The view is given the page it would read back, with the places of its
+    // colours, so that a colour change repaints only those. A page that did not
+    // reach the disk is read from there like any other.
+    if (!m_previewWritten) {
+        WebIE->navigate(m_previewPath);
+        return;
+    }
+    std::vector<qsizetype> positions;
+    positions.reserve(m_preview.colourSlots.size());
+    for (const PreviewPage::Slot& slot : m_preview.colourSlots)
+        positions.push_back(static_cast<qsizetype>(slot.position));
+    WebIE->showPage(m_previewPath, qs(m_preview.text), std::move(positions));
 }
 
 }  // namespace tinctora

@@ -2,13 +2,17 @@
 
 #include "platform/textlines.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tinctora {
 
-std::u16string PreviewColorOf(std::u16string_view documentText, std::u16string_view key)
+namespace {
+
+// The colour that the occurrence of a key at `at` gives: the found line runs
+// from there to the next CR LF.
+std::u16string colourAt(std::u16string_view documentText, std::size_t at)
 {
-    const std::size_t at = documentText.find(key);
     if (at == std::u16string_view::npos)
         return {};
     std::u16string_view found = documentText.substr(at);
@@ -22,40 +26,145 @@ std::u16string PreviewColorOf(std::u16string_view documentText, std::u16string_v
     return {r, u'0', g, u'0', b, u'0'};
 }
 
+bool isHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+std::u16string asSlot(std::u16string colour)
+{
+    if (colour.empty())
+        return u"000000";
+    for (char16_t& c : colour) {
+        if (!isHexDigit(c))
+            c = u'0';
+    }
+    return colour;
+}
+
+}  // namespace
+
+std::u16string PreviewColorOf(std::u16string_view documentText, std::u16string_view key)
+{
+    return colourAt(documentText, documentText.find(key));
+}
+
+std::u16string slotColourOf(std::u16string_view documentText, std::u16string_view key)
+{
+    return asSlot(PreviewColorOf(documentText, key));
+}
+
 namespace {
 
-// Writes the page piece by piece; a slot is the colour of a key, black when the
-// document gives none. Keys fill several slots, so each is looked up once.
+// Where each key first occurs in the text, in one pass over it: a walk down a
+// trie of the keys from every position. Searching for each key in turn reads a
+// long document once per key.
+std::vector<std::size_t> firstOccurrences(std::u16string_view text, const std::vector<std::u16string>& keys)
+{
+    struct Node {
+        std::vector<std::pair<char16_t, std::size_t>> next;
+        std::vector<std::size_t> keys;  // the keys that end here
+    };
+    std::vector<Node> trie(1);
+    std::vector<std::size_t> found(keys.size(), std::u16string_view::npos);
+    std::size_t missing = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        std::size_t node = 0;
+        for (const char16_t c : keys[k]) {
+            auto& next = trie[node].next;
+            const auto it = std::find_if(next.begin(), next.end(), [c](const auto& edge) { return edge.first == c; });
+            if (it != next.end()) {
+                node = it->second;
+            } else {
+                next.emplace_back(c, trie.size());
+                node = trie.size();
+                trie.emplace_back();
+            }
+        }
+        // An empty key occurs at the start.
+        if (node == 0)
+            found[k] = 0;
+        else
+            ++missing;
+        trie[node].keys.push_back(k);
+    }
+    for (std::size_t at = 0; at < text.size() && missing > 0; ++at) {
+        std::size_t node = 0;
+        for (std::size_t i = at; i < text.size(); ++i) {
+            const auto& next = trie[node].next;
+            const auto it = std::find_if(next.begin(), next.end(),
+                                         [c = text[i]](const auto& edge) { return edge.first == c; });
+            if (it == next.end())
+                break;
+            node = it->second;
+            for (const std::size_t k : trie[node].keys) {
+                if (found[k] == std::u16string_view::npos) {
+                    found[k] = at;
+                    --missing;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// Writes the page piece by piece and notes every colour slot; the slots are
+// filled at the end, once every key of the page is known and looked up.
 class PageWriter {
 public:
-    explicit PageWriter(std::u16string_view documentText) : m_document(documentText) { m_page.reserve(16 * 1024); }
+    struct SlotRef {
+        std::size_t key;
+    };
+
+    PageWriter()
+    {
+        m_page.text.reserve(16 * 1024);
+        m_page.colourSlots.reserve(96);
+    }
 
     PageWriter& operator<<(std::u16string_view text)
     {
-        m_page += text;
+        m_page.text += text;
+        return *this;
+    }
+    PageWriter& operator<<(SlotRef slot)
+    {
+        m_page.colourSlots.push_back({m_page.text.size(), slot.key});
+        m_page.text += u"000000";
         return *this;
     }
     // Ends the current write with its line end.
-    void end() { m_page += kCrLf; }
+    void end() { m_page.text += kCrLf; }
 
-    std::u16string_view slot(std::u16string_view key)
+    SlotRef slot(std::u16string_view key)
     {
-        auto it = m_slots.find(key);
-        if (it == m_slots.end()) {
-            std::u16string colour = PreviewColorOf(m_document, key);
-            if (colour.empty())
-                colour = u"000000";
-            it = m_slots.emplace(std::u16string(key), std::move(colour)).first;
+        auto it = m_index.find(key);
+        if (it == m_index.end()) {
+            m_page.keys.push_back({std::u16string(key)});
+            it = m_index.emplace(std::u16string(key), m_page.keys.size() - 1).first;
         }
-        return it->second;
+        return {it->second};
     }
 
-    std::u16string take() { return std::move(m_page); }
+    PreviewPage take(std::u16string_view documentText)
+    {
+        std::vector<std::u16string> names;
+        for (const PreviewPage::Key& key : m_page.keys)
+            names.push_back(key.name);
+        const std::vector<std::size_t> found = firstOccurrences(documentText, names);
+        std::vector<std::u16string> colours;
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            m_page.keys[k].found = found[k];
+            colours.push_back(asSlot(colourAt(documentText, found[k])));
+        }
+        for (const PreviewPage::Slot& slot : m_page.colourSlots)
+            m_page.text.replace(slot.position, 6, colours[slot.key]);
+        return std::move(m_page);
+    }
 
 private:
-    std::u16string_view m_document;
-    std::u16string m_page;
-    std::map<std::u16string, std::u16string, std::less<>> m_slots;
+    PreviewPage m_page;
+    std::map<std::u16string, std::size_t, std::less<>> m_index;
 };
 
 constexpr std::u16string_view kFrame =
@@ -215,10 +324,10 @@ void menuWindowFrame(PageWriter& w, std::u16string_view bgKey, std::u16string_vi
 
 }  // namespace
 
-std::u16string previewPageText(std::u16string_view documentText, std::u16string_view baseCaption,
-                               std::u16string_view sampleWebAddress)
+PreviewPage previewPage(std::u16string_view documentText, std::u16string_view baseCaption,
+                        std::u16string_view sampleWebAddress)
 {
-    PageWriter w(documentText);
+    PageWriter w;
     for (const std::u16string_view line :
          {u"<html>", u"<head>", u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
           u"<title></title>", u"</head>", u"<body topmargin=\"5\" leftmargin=\"7\">"}) {
@@ -281,7 +390,68 @@ std::u16string previewPageText(std::u16string_view documentText, std::u16string_
         w << line;
         w.end();
     }
-    return w.take();
+    return w.take(documentText);
+}
+
+std::u16string previewPageText(std::u16string_view documentText, std::u16string_view baseCaption,
+                               std::u16string_view sampleWebAddress)
+{
+    return previewPage(documentText, baseCaption, sampleWebAddress).text;
+}
+
+namespace {
+
+// Where a key first occurs after the change, given where it first occurred
+// before. The text in front of the first replaced line is as it was, and no
+// key holds a CR LF, so an occurrence never straddles the edge of a replaced
+// line: an occurrence can only appear or vanish inside a replaced line.
+std::size_t foundAfter(std::size_t before, std::u16string_view key, std::u16string_view text,
+                       const std::vector<ReplacedLine>& replaced)
+{
+    const bool had = before != std::u16string_view::npos;
+    if (had && before < replaced.front().oldAt)
+        return before;
+    // Replaced lines up to the old occurrence held no earlier one; their new text may.
+    const ReplacedLine* last = nullptr;
+    for (const ReplacedLine& line : replaced) {
+        if (had && line.oldAt > before)
+            break;
+        const std::size_t at = text.substr(line.newAt, line.newLength).find(key);
+        if (at != std::u16string_view::npos)
+            return line.newAt + at;
+        last = &line;
+    }
+    if (!had)
+        return std::u16string_view::npos;
+    // The old occurrence stood inside a replaced line that no longer holds it:
+    // the next one lies further on.
+    if (before < last->oldAt + last->oldLength)
+        return text.find(key, last->newAt + last->newLength);
+    return before - (last->oldAt + last->oldLength) + (last->newAt + last->newLength);
+}
+
+}  // namespace
+
+void updatePreviewPage(PreviewPage& page, std::u16string_view newDocumentText,
+                       const std::vector<ReplacedLine>& replaced)
+{
+    if (replaced.empty())
+        return;
+    std::vector<std::u16string> colours(page.keys.size());
+    std::vector<bool> changed(page.keys.size(), false);
+    for (std::size_t k = 0; k < page.keys.size(); ++k) {
+        PreviewPage::Key& key = page.keys[k];
+        const std::size_t found = foundAfter(key.found, key.name, newDocumentText, replaced);
+        if (found == key.found && found < replaced.front().oldAt)
+            continue;
+        key.found = found;
+        colours[k] = asSlot(colourAt(newDocumentText, found));
+        changed[k] = true;
+    }
+    for (const PreviewPage::Slot& slot : page.colourSlots) {
+        if (changed[slot.key])
+            page.text.replace(slot.position, 6, colours[slot.key]);
+    }
 }
 
 }  // namespace tinctora

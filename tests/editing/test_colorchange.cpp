@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -200,6 +201,38 @@ TEST(DirectInputTexts, BadEntryMessageQuotesTheEntry)
     EXPECT_EQ(s(badEntryMessage(u"FFFF")),
               s(u"入力した色のフォーマットが不正です。(FFFF)\r\nもう一度確認してください。"));
     EXPECT_EQ(s(badEntryMessage(u"")), s(u"入力した色のフォーマットが不正です。()\r\nもう一度確認してください。"));
+}
+
+// ---- the item line behind a list entry, and where a change put its lines
+
+TEST(ItemLineAt, CountsItemLinesInDocumentOrder)
+{
+    const std::u16string_view document = u"// h\r\nBG = 0xF00F\r\n// c\r\nRES　BG = 0xF00F\r\nX = 0x\r\ntail";
+    EXPECT_EQ(itemLineAt(document, 0), std::optional<std::u16string_view>(u"BG = 0xF00F"));
+    // A key may hold an ideographic space: the line is found by its place, not by its text.
+    EXPECT_EQ(itemLineAt(document, 1), std::optional<std::u16string_view>(u"RES　BG = 0xF00F"));
+    EXPECT_EQ(itemLineAt(document, 2), std::optional<std::u16string_view>(u"X = 0x"));
+    // Text after the last CR LF is no line of the list.
+    EXPECT_EQ(itemLineAt(document, 3), std::nullopt);
+    EXPECT_EQ(itemLineAt(u"", 0), std::nullopt);
+}
+
+TEST(LineChange, TellsWhereEveryReplacedLineStands)
+{
+    const std::u16string_view document = u"// h\r\nA = 0xF1\r\n// A = 0xF1\r\nB = 0xF2\r\nA = 0xF1\r\nA = 0xF1";
+    const LineChange change = changeWholeLines(document, u"A = 0xF1", u"A = 0xF123");
+    EXPECT_EQ(s(change.text), s(replaceWholeLines(document, u"A = 0xF1", u"A = 0xF123")));
+    ASSERT_EQ(change.lines.size(), 3u);
+    const std::size_t lineNumbers[] = {1, 4, 5}, items[] = {0, 2, 3};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const LineChange::Line& line = change.lines[i];
+        EXPECT_EQ(s(document.substr(line.oldAt, line.oldLength)), s(u"A = 0xF1"));
+        EXPECT_EQ(s(std::u16string_view(change.text).substr(line.newAt, line.newLength)), s(u"A = 0xF123"));
+        EXPECT_EQ(line.lineNumber, lineNumbers[i]);
+        EXPECT_EQ(line.itemIndex, items[i]);
+    }
+    EXPECT_EQ(change.lines[1].newAt, change.lines[1].oldAt + 2);
+    EXPECT_TRUE(changeWholeLines(document, u"", u"X").lines.empty());
 }
 
 }  // namespace

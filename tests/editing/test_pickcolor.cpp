@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,12 +40,31 @@ QString customKey(int i)
 
 class PickColorTest : public ::testing::Test {
 protected:
-    // The platform sends Qt's shared settings to a private folder of its own, so
-    // nothing here touches the settings of the user who runs the tests.
+    // Stands in for the settings that every Qt program of the user shares, so
+    // nothing here touches those of the user who runs the tests. The platform
+    // sends them to a private folder of its own once a dialog needs it.
+    QTemporaryDir userSettings;
     QtPlatform platform{QStringLiteral("Tinctora")};
     QWidget owner;
 
-    void SetUp() override { owner.show(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(userSettings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userSettings.path());
+        owner.show();
+    }
+
+    // The shared settings file itself, wherever QSettings is sent meanwhile.
+    QSettings sharedFile() const
+    {
+#ifdef _WIN32
+        // The registry: no folder stands in for it.
+        return QSettings(QSettings::UserScope, QStringLiteral("QtProject"));
+#else
+        return QSettings(userSettings.filePath(QStringLiteral("QtProject.conf")), QSettings::IniFormat);
+#endif
+    }
 };
 
 TEST_F(PickColorTest, StartsBlackOwnedByTheWindowAndReturnsTheColourAsColorref)
@@ -110,11 +130,28 @@ TEST_F(PickColorTest, SharedCustomColoursOfOtherProgramsStayAsTheyWere)
     });
     PickColor(platform, &owner);
 
-    const QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
+    const QSettings shared = sharedFile();
     EXPECT_EQ(shared.value(customKey(2)).toUInt(), 0xFF123456u);
     EXPECT_EQ(shared.value(customKey(7)).toUInt(), 0xFFABCDEFu);
     for (const int i : {0, 1, 3, 4, 15})
         EXPECT_FALSE(shared.contains(customKey(i))) << "slot " << i;
+}
+
+// Until a dialog is shown the program's settings are the user's own: the
+// private folder is not made at start-up.
+TEST_F(PickColorTest, PrivateSettingsOnlyOnceADialogNeedsThem)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the shared settings are the registry, which no private folder replaces";
+#endif
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).setValue(QStringLiteral("before"), 1);
+    EXPECT_EQ(sharedFile().value(QStringLiteral("before")).toInt(), 1);
+
+    whenDialogOpens([](QColorDialog& dialog) { dialog.reject(); });
+    PickColor(platform, &owner);
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).setValue(QStringLiteral("after"), 2);
+    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).value(QStringLiteral("after")).toInt(), 2);
+    EXPECT_FALSE(sharedFile().contains(QStringLiteral("after")));
 }
 
 }  // namespace

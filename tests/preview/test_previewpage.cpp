@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tinctora {
 namespace {
 
@@ -122,6 +124,109 @@ TEST(PreviewPage, EveryAnchorIsOnThePage)
     const std::u16string page = previewPageText(u"", kBase, kSample);
     for (const std::u16string_view anchor : kPreviewAnchors)
         EXPECT_NE(page.find(u"<a name=\"" + std::u16string(anchor) + u"\">"), std::u16string::npos);
+}
+
+// A value character that is not a hexadecimal digit would otherwise end the
+// attribute or open a tag on the page.
+TEST(PreviewPage, ValueCharactersThatAreNoDigitsAreWrittenAsZero)
+{
+    const std::u16string page = previewPageText(u"RES_BG = 0xF\"<b\r\nRES_BAR_BG = 0xF>\"5\r\n", kBase, kSample);
+    EXPECT_NE(page.find(u"<tr bgcolor=\"#b00000\"><td>"), std::u16string::npos);
+    EXPECT_NE(page.find(u"<td bgcolor=\"#500000\" valign=\"top\">"), std::u16string::npos);
+    EXPECT_EQ(page.find(u"<b0"), std::u16string::npos);
+    EXPECT_EQ(slotColourOf(u"X = 0xF\u3000g9\r\n", u"X"), u"900000");
+    EXPECT_EQ(slotColourOf(u"X = 0xFaBc\r\n", u"X"), u"c0B0a0");
+    EXPECT_EQ(slotColourOf(u"Y = 0xF123\r\n", u"X"), u"000000");
+    // The lookup itself still gives what the document holds.
+    EXPECT_EQ(PreviewColorOf(u"X = 0xF\"<b\r\n", u"X"), u"b0<0\"0");
+}
+
+TEST(PreviewPage, KnowsEverySlotAndTheKeyThatFillsIt)
+{
+    const std::u16string document = u"// RES_TEXT here\r\nRES_BG = 0xF123\r\nMENU_BG = 0xF456\r\n";
+    const PreviewPage page = previewPage(document, kBase, kSample);
+    EXPECT_EQ(page.text, previewPageText(document, kBase, kSample));
+    EXPECT_EQ(page.keys.size(), 70u);
+    EXPECT_EQ(page.colourSlots.size(), 92u);
+    for (const PreviewPage::Slot& slot : page.colourSlots) {
+        ASSERT_LT(slot.key, page.keys.size());
+        EXPECT_EQ(page.text[slot.position - 1], u'#');
+        EXPECT_EQ(page.text.substr(slot.position, 6), slotColourOf(document, page.keys[slot.key].name));
+    }
+    EXPECT_EQ(page.keys[0].name, u"RES_BG");
+    EXPECT_EQ(page.keys[0].found, document.find(u"RES_BG"));
+    const auto text = std::find_if(page.keys.begin(), page.keys.end(), [](auto& k) { return k.name == u"RES_TEXT"; });
+    ASSERT_NE(text, page.keys.end());
+    EXPECT_EQ(text->found, 3u);
+    // Blanking the slots leaves the fixed text alone: nothing else on the page is "#" and six characters.
+    std::u16string blank = page.text, other = previewPageText(u"", kBase, kSample);
+    for (const PreviewPage::Slot& slot : page.colourSlots) {
+        blank.replace(slot.position, 6, u"000000");
+    }
+    EXPECT_EQ(blank, other);
+}
+
+// Lines with the keys of the page where a change can move or alter their
+// first occurrence: quoted in comments, inside longer keys, in a value, twice.
+std::u16string randomLine(std::mt19937& random)
+{
+    static const std::u16string_view keys[] = {u"RES_BG", u"RES_ID_HEAD", u"RES_ID_HEAD_2", u"MENU_BG", u"RES_TEXT",
+                                               u"XRES_BG", u"THREAD_BG", u"CATE_ON_BASE", u"RES_A_BG", u"OTHER"};
+    static const std::u16string_view values[] = {u"0xF123", u"0xFabc", u"0xF>\"5", u"0xF12", u"0xFFFF00FF",
+                                                 u"0x", u"0xFRES_BG", u"zz"};
+    std::u16string line;
+    if (random() % 5 == 0)
+        line += u"// ";
+    line += keys[random() % std::size(keys)];
+    line += u" = ";
+    line += values[random() % std::size(values)];
+    return line;
+}
+
+std::u16string joined(const std::vector<std::u16string>& lines)
+{
+    std::u16string text;
+    for (const std::u16string& line : lines)
+        text += line + u"\r\n";
+    return text;
+}
+
+// After whole lines are replaced, the page brought up to date equals the page
+// written afresh from the new document, keys' first occurrences included.
+TEST(PreviewPage, UpdatedAfterReplacedLinesEqualsAFreshPage)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::u16string> lines(1 + random() % 12);
+        for (std::u16string& line : lines)
+            line = randomLine(random);
+        const std::u16string before = joined(lines);
+        PreviewPage page = previewPage(before, kBase, kSample);
+
+        // Replace a random set of lines by other lines, as a colour change does
+        // with every line equal to the selected one.
+        std::vector<ReplacedLine> replaced;
+        std::vector<std::u16string> after = lines;
+        std::size_t oldAt = 0, newAt = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (random() % 3 == 0)
+                after[i] = random() % 2 ? randomLine(random) : lines[i];
+            if (random() % 3 == 0 || after[i] != lines[i])
+                replaced.push_back({oldAt, lines[i].size(), newAt, after[i].size()});
+            oldAt += lines[i].size() + 2;
+            newAt += after[i].size() + 2;
+        }
+        const std::u16string text = joined(after);
+        if (replaced.empty())
+            continue;
+        updatePreviewPage(page, text, replaced);
+        const PreviewPage fresh = previewPage(text, kBase, kSample);
+        ASSERT_EQ(page.text, fresh.text) << "round " << round;
+        for (std::size_t k = 0; k < page.keys.size(); ++k) {
+            ASSERT_EQ(page.keys[k].found, fresh.keys[k].found) << "round " << round << ", key " << k;
+            ASSERT_EQ(fresh.keys[k].found, text.find(fresh.keys[k].name)) << "round " << round << ", key " << k;
+        }
+    }
 }
 
 }  // namespace
