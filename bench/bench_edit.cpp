@@ -145,8 +145,47 @@ void EditLatency_Painted(benchmark::State& state)
     editLatency(state, true);
 }
 
-BENCHMARK(EditLatency)->Arg(70)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(EditLatency_Painted)->Arg(70)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(EditLatency)->Arg(70)->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(EditLatency_Painted)->Arg(70)->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Start-up on a scheme of that many item lines, up to the window painted with
+// its first preview: reading color.txt and color.ini, the text box, the list,
+// the page written and shown. Reported also per item line, to show how it grows.
+void LoadLatency_Painted(benchmark::State& state)
+{
+    const auto lines = static_cast<std::size_t>(state.range(0));
+    const ProgramFolder folder(lines);
+    BenchPlatform platform(title());
+    Samples samples;
+    for (auto _ : state) {
+        const auto start = Samples::Clock::now();
+        {
+            Form1 window(platform, folder.path());
+            window.Form_Load();
+            settle(*window.htmlView());
+            if (window.itemEntries().size() != static_cast<qsizetype>(lines)) {
+                state.SkipWithError("the scheme did not load");
+                return;
+            }
+            samples.add(state, start);
+            state.PauseTiming();
+        }
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    samples.report(state);
+    state.counters["ns_per_line"] = benchmark::Counter(static_cast<double>(lines),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+
+BENCHMARK(LoadLatency_Painted)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'600'000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The steps of a change on their own, on the shipped sample.
 struct Sample {
@@ -232,32 +271,31 @@ void Step_WritePage(benchmark::State& state)
     samples.report(state);
 }
 
-// The view sent to a page that differs from the one on show in one colour,
-// read from disk, repainted in place and laid out.
+// The view given a page that differs from the one on show in one colour, with
+// the places of its colour positions: repainted in place and laid out.
 void Step_ViewColourChange(benchmark::State& state)
 {
     const Sample sample;
-    const QTemporaryDir dir;
-    const QString paths[] = {QDir(dir.path()).filePath(QStringLiteral("a.html")),
-                             QDir(dir.path()).filePath(QStringLiteral("b.html"))};
     std::u16string changed = sample.document;
     const std::size_t at = changed.find(u"MENU_BG = 0x");
     changed.replace(at + 13, 3, u"123");
-    if (writeTextFile(paths[0], sample.page) ||
-        writeTextFile(paths[1], previewPageText(changed, app::baseCaption(), app::kSampleWebAddress))) {
-        state.SkipWithError("cannot write the pages");
-        return;
-    }
+    const PreviewPage pages[] = {previewPage(sample.document, app::baseCaption(), app::kSampleWebAddress),
+                                 previewPage(changed, app::baseCaption(), app::kSampleWebAddress)};
+    std::vector<qsizetype> positions;
+    for (const PreviewPage::Slot& slot : pages[0].colourSlots)
+        positions.push_back(static_cast<qsizetype>(slot.position));
+    const QString texts[] = {qs(pages[0].text), qs(pages[1].text)};
+    const QString path = QStringLiteral("preview.html");
     WebView view;
     view.resize(633, 281);
     view.show();
-    view.navigate(paths[0]);
+    view.showPage(path, texts[0], positions);
     settle(view);
     int turn = 0;
     Samples samples;
     for (auto _ : state) {
         const auto start = Samples::Clock::now();
-        view.navigate(paths[turn ^= 1]);
+        view.showPage(path, texts[turn ^= 1], positions);
         layOut(view);
         samples.add(state, start);
         state.PauseTiming();

@@ -36,7 +36,10 @@ public:
     {
         fail("save dialog", title);
     }
-    bool openExternally(const QString& fileOrUrl, bool) override { fail("shell open", fileOrUrl); }
+    bool openExternally(const QString& fileOrUrl, bool, std::function<void(bool)>) override
+    {
+        fail("shell open", fileOrUrl);
+    }
     bool fileExists(const QString& path) override { return m_qt.fileExists(path); }
     void pumpEvents() override { m_qt.pumpEvents(); }
     void setBusy(bool busy) override { m_qt.setBusy(busy); }

@@ -1,12 +1,11 @@
 // What any Qt program pays to show the preview page: a bare QApplication on the
 // offscreen platform with one QTextBrowser of the preview's size that shows
-// the page (CP932, as the program writes it), laid out; then exit.
+// the page's markup as the program's view is given it, laid out; then exit.
 //
-//   startup_baseline PAGE   PAGE: a preview.html (startup_tinctora --page-out)
+//   startup_baseline MARKUP   MARKUP: UTF-8 (startup_tinctora --markup-out)
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QTextBrowser>
 
 #include <cstdio>
@@ -17,7 +16,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (argc < 2) {
-        std::fputs("usage: startup_baseline PAGE\n", stderr);
+        std::fputs("usage: startup_baseline MARKUP\n", stderr);
         return 2;
     }
     QFile file(QString::fromLocal8Bit(argv[1]));
@@ -25,8 +24,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;
     }
-    QStringDecoder decoder("Shift_JIS");
-    const QString page = decoder(file.readAll());
+    const QString page = QString::fromUtf8(file.readAll());
 
     QTextBrowser browser;
     // The size of the program's view: 9495 x 4215 twips.

@@ -2,12 +2,14 @@
 // program folder with the shipped color.txt and color.ini, up to the first
 // preview laid out in the view. Compare with startup_baseline.
 //
-//   startup_tinctora [--folder DIR] [--page-out FILE]
+//   startup_tinctora [--folder DIR] [--page-out FILE] [--markup-out FILE]
 //     --folder DIR     the program folder, holding color.txt and color.ini (a
 //                      preview.html left there by an earlier run is what a
 //                      second start of the program finds too); without it, a
 //                      temporary folder with copies of the shipped files
 //     --page-out FILE  where to keep a copy of the page the program wrote
+//     --markup-out FILE  where to write, in UTF-8, the markup the view was given
+//                      for that page (what startup_baseline shows)
 #include "benchplatform.h"
 
 #include "app/appinfo.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -65,6 +68,17 @@ int main(int argc, char* argv[])
     if (const QString pageOut = option(arguments, QStringLiteral("--page-out")); !pageOut.isEmpty()) {
         QFile::remove(pageOut);
         if (!QFile::copy(window.previewPagePath(), pageOut))
+            return 2;
+    }
+    if (const QString markupOut = option(arguments, QStringLiteral("--markup-out")); !markupOut.isEmpty()) {
+        QFile page(window.previewPagePath());
+        QFile out(markupOut);
+        if (!page.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 2;
+        QStringDecoder decoder("Shift_JIS");
+        QString html = decoder(page.readAll());
+        html.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (out.write(tinctora::adaptForTextBrowser(html).toUtf8()) < 0 || !out.flush())
             return 2;
     }
     return 0;

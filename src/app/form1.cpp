@@ -1,9 +1,11 @@
 #include "app/form1.h"
 
 #include "app/appinfo.h"
+#include "app/itemcombo.h"
 #include "app/settingsfile.h"
 #include "document/itemlist.h"
 #include "platform/platform.h"
+#include "platform/qtplatform.h"
 #include "platform/qtext.h"
 #include "platform/textfile.h"
 #include "platform/webview.h"
@@ -12,12 +14,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QStringListModel>
 
@@ -55,10 +57,14 @@ Form1::Form1(Platform& platform, const QString& programFolder, const QString& da
     : QMainWindow(parent),
       m_platform(platform),
       m_appDir(QDir::toNativeSeparators(programFolder)),
-      m_dataDir(QDir::toNativeSeparators(dataFolder))
+      m_dataDir(QDir::toNativeSeparators(dataFolder)),
+      m_executableStem(qs(app::kExecutableStem))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(applicationIcon());
+    // The fixed sizes of the controls were drawn for this font.
+    setFont(japaneseUiFont());
     buildLayout();
     buildMenus();
 }
@@ -104,16 +110,10 @@ void Form1::buildLayout()
     for (int i = 0; i < 2; ++i)
         connect(cmdCOLOR[i], &QPushButton::clicked, this, [this, i] { cmdCOLOR_Click(i); });
 
-    cmbCOLOR = new QComboBox(client);
+    cmbCOLOR = new ItemCombo(client);
     cmbCOLOR->setObjectName(QStringLiteral("cmbCOLOR"));
-    m_items = new QStringListModel(cmbCOLOR);
+    m_items = new ItemEntryModel(cmbCOLOR);
     cmbCOLOR->setModel(m_items);
-    // Long schemes give long lists: rows of one height, and no width taken from the entries.
-    auto* popup = new QListView(cmbCOLOR);
-    popup->setUniformItemSizes(true);
-    cmbCOLOR->setView(popup);
-    cmbCOLOR->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmbCOLOR->setMaxVisibleItems(20);
     place(cmbCOLOR, kCombo);
     connect(cmbCOLOR, &QComboBox::activated, this, [this] { cmbCOLOR_Click(); });
 
@@ -150,10 +150,10 @@ void Form1::buildMenus()
         QStringLiteral("ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換(&C)..."),
     };
     for (int i = 0; i < 5; ++i) {
-        QAction* item = MENU_FILE->addAction(fileCaptions[i]);
+        // The item captioned "-" is a plain separator: some styles draw a
+        // separator's text, so it gets none.
+        QAction* item = i == 3 ? MENU_FILE->addSeparator() : MENU_FILE->addAction(fileCaptions[i]);
         item->setObjectName(QStringLiteral("MENU_FILE_FILE(%1)").arg(i));
-        if (i == 3)
-            item->setSeparator(true);
         connect(item, &QAction::triggered, this, [this, i] { MENU_FILE_FILE_Click(i); });
         MENU_FILE_FILE[i] = item;
     }
@@ -181,6 +181,7 @@ void Form1::buildMenus()
     MENU_HELP_VERSION = MENU_HELP->addAction(QStringLiteral("バージョン情報(&A)..."));
     MENU_HELP_VERSION->setObjectName(QStringLiteral("MENU_HELP_VERSION"));
     connect(MENU_HELP_VERSION, &QAction::triggered, this, &Form1::MENU_HELP_VERSION_Click);
+    menuBar()->installEventFilter(this);
 }
 
 void Form1::InitControls()
@@ -190,6 +191,10 @@ void Form1::InitControls()
     cmdSAVEAS->setText(QStringLiteral("名前を付けて保存(&A)..."));
     cmdCOLOR[0]->setText(QStringLiteral("色を変更(&C)..."));
     cmdCOLOR[1]->setText(QStringLiteral("色を直接入力して変更(&H)..."));
+    // Alt+H is also the access key of the Help menu. Two holders of one key
+    // only move the focus between them, so the button gives up its own and
+    // takes the menu bar's (see eventFilter); Alt, then H, still opens the menu.
+    cmdCOLOR[1]->setShortcut(QKeySequence());
     WebIE->navigateBlank();
 }
 
@@ -248,7 +253,7 @@ void Form1::Form_Load()
 
 bool Form1::ReadSettingsFile()
 {
-    const QString path = m_appDir + qs(app::kExecutableStem) + QStringLiteral(".ini");
+    const QString path = m_appDir + m_executableStem + QStringLiteral(".ini");
     const TextFileRead read = readTextLines(path);
     if (read.error)
         return false;
@@ -258,8 +263,20 @@ bool Form1::ReadSettingsFile()
     return !pass.failed;
 }
 
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == menuBar() && event->type() == QEvent::Shortcut &&
+        static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::ALT | Qt::Key_H)) {
+        cmdCOLOR[1]->click();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void Form1::MENU_FILE_END_Click()
 {
+    if (commandsBlocked())
+        return;
     close();
 }
 
@@ -287,7 +304,7 @@ void Form1::setListIndex(int index)
 void Form1::cmbCOLOR_Click()
 {
     const int index = cmbCOLOR->currentIndex();
-    if (index < 0)
+    if (commandsBlocked() || index < 0)
         return;
     const std::u16string entry = cmbCOLOR->itemText(index).toStdU16String();
     const auto anchor = anchorOfEntry(entry);

@@ -39,6 +39,10 @@ public:
     Form1(Platform& platform, const QString& programFolder, const QString& dataFolder, QWidget* parent = nullptr);
     ~Form1() override;
 
+    // The executable's name without its extension, after which the settings
+    // file is named; the shipped build's name until set.
+    void setExecutableStem(const QString& stem) { m_executableStem = stem; }
+
     // The start-up sequence: from a hidden window to a loaded document (or the
     // open dialog when there is none).
     void Form_Load();
@@ -85,6 +89,9 @@ public:
     // The selection of cmbCOLOR; setting a different index runs the selection handling.
     void setListIndex(int index);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void InitControls();
     void buildLayout();
@@ -99,12 +106,31 @@ private:
     void showProgressCaption(const QString& path, const QString& progress);
     void warnFileError(const FileError& error);
 
+    // While a file is being loaded (or converted) the document path already
+    // names the new file and the text is still the old one; the event pumps of
+    // that time must not run a command on that half-switched document. The
+    // user's commands return at once while one of these lives.
+    class LoadInProgress {
+    public:
+        explicit LoadInProgress(Form1& form) : m_form(form) { ++m_form.m_loadsInProgress; }
+        ~LoadInProgress() { --m_form.m_loadsInProgress; }
+        LoadInProgress(const LoadInProgress&) = delete;
+        LoadInProgress& operator=(const LoadInProgress&) = delete;
+
+    private:
+        Form1& m_form;
+    };
+    bool commandsBlocked() const { return m_loadsInProgress > 0; }
+
     // File commands (src/filecmds/form1_filecmds.cpp); their helpers are declared here too.
     void openCommand();
     void saveCommand();
     void saveAsCommand();
     void convertCommand();
     std::optional<QString> promptSavePath(const QString& title, const QString& startPath);
+    // Refuses (with a box) a destination that is the preview page, which the
+    // next rebuild of the item list would overwrite.
+    bool refusePreviewPageDestination(const QString& path);
     // Writes the document to its path and confirms; false (after the warning) when the write failed.
     bool writeDocument();
 
@@ -129,6 +155,7 @@ private:
     Platform& m_platform;
     QString m_appDir;
     QString m_dataDir;
+    QString m_executableStem;
     QString m_baseCaption;
     QString m_documentPath;
     std::u16string m_documentText;
@@ -136,6 +163,7 @@ private:
     QString m_currentAnchor;
     QString m_previewPath;
     bool m_previewWarned = false;
+    int m_loadsInProgress = 0;
     PreviewPage m_preview;
     bool m_previewWritten = false;
     // setDocumentText counts the texts; the list and the page were built from text number m_builtText.

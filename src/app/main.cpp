@@ -1,25 +1,34 @@
 #include "app/appinfo.h"
 #include "app/form1.h"
 #include "app/programfolders.h"
+#include "app/settingsfile.h"
 #include "platform/qtplatform.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <QTranslator>
 
 int main(int argc, char* argv[])
 {
+    // Qt takes its own options (-style, -stylesheet, -reverse ...) from the
+    // command line; the program itself takes no arguments and ignores the rest.
     QApplication application(argc, argv);
     const QString title = QString::fromStdU16String(std::u16string(tinctora::app::kApplicationTitle));
     QApplication::setApplicationName(title);
+    QApplication::setWindowIcon(tinctora::applicationIcon());
+    // Message boxes and dialogs are windows of their own: they take the
+    // application's font, not the main window's.
+    QApplication::setFont(tinctora::japaneseUiFont());
     // The whole interface is Japanese, whatever the system's language: Qt's own
-    // dialogs (colour, file, input) too, where the translation is installed.
+    // dialogs (colour, file, input) too, with Japanese dates.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QTranslator qtTranslation;
-    if (qtTranslation.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslation);
-    // The program takes no arguments; whatever it is given is ignored.
+    QTextStream errors(stderr);
+    tinctora::installJapaneseQtTexts(qtTranslation, QLibraryInfo::path(QLibraryInfo::TranslationsPath), errors);
     tinctora::QtPlatform platform(title);
     // The real folder of the executable, links resolved: the shipped files lie
     // there, or, installed, in the shared data folder beside it.
@@ -29,6 +38,8 @@ int main(int argc, char* argv[])
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     tinctora::placeSampleScheme(folders);
     tinctora::Form1 window(platform, folders.userFolder, folders.dataFolder);
+    window.setExecutableStem(QString::fromStdU16String(
+        tinctora::executableStemOf(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdU16String())));
     window.Form_Load();
     return QApplication::exec();
 }

@@ -23,6 +23,16 @@ bool startsWithNoCase(std::u16string_view text, std::u16string_view lowerPrefix)
 
 }  // namespace
 
+std::u16string executableStemOf(std::u16string_view executableFileName)
+{
+#ifdef _WIN32
+    const std::size_t dot = executableFileName.rfind(u'.');
+    if (dot != std::u16string_view::npos && dot > 0)
+        return std::u16string(executableFileName.substr(0, dot));
+#endif
+    return std::u16string(executableFileName);
+}
+
 SettingsFilePass readSettingsLines(const std::vector<std::u16string>& lines)
 {
     SettingsFilePass pass;

@@ -609,7 +609,11 @@ int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
     auto* file = qobject_cast<QFileDevice*>(&out);
     const bool flushed = !file || (file->flush() && file->error() == QFileDevice::NoError);
     if (!flushed && result == kExitSuccess) {
-        say(err, QStringLiteral("標準出力に書き出せませんでした。") + kCrLf + QStringLiteral("理由: ") + out.errorString());
+        // QFileDevice's own texts are English; it tells a full disk from other failures.
+        const QString reason = file && file->error() == QFileDevice::ResourceError
+                                   ? QStringLiteral("ディスクの空き容量が足りません。")
+                                   : QStringLiteral("出力先が書き込みを受け付けませんでした。");
+        say(err, QStringLiteral("標準出力に書き出せませんでした。") + kCrLf + QStringLiteral("理由: ") + reason);
         result = kExitRefused;
     }
     return result;

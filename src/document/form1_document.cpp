@@ -16,6 +16,7 @@ namespace tinctora {
 
 bool Form1::LoadColorIni()
 {
+    const LoadInProgress loading(*this);
     clearColourHistory();
     m_platform.pumpEvents();
     // Bytes that would come back different from a save are refused here, so that

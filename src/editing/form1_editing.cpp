@@ -47,7 +47,7 @@ std::u16string_view descriptionFor(std::u16string_view entry, std::u16string_vie
 void Form1::cmdCOLOR_Click(int index)
 {
     // Without a document, or with one that has no item lines, there is no item to change.
-    if (m_documentPath.isEmpty() || cmbCOLOR->currentIndex() < 0)
+    if (commandsBlocked() || m_documentPath.isEmpty() || cmbCOLOR->currentIndex() < 0)
         return;
     switch (index) {
     case 0:

@@ -3,6 +3,9 @@
 #include "document/colorini.h"
 #include "platform/textlines.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tinctora {
 
 namespace {
@@ -77,28 +80,26 @@ void rewrite(std::u16string_view work, Ver071Conversion& result)
     }
 }
 
-// Lower case as a case-insensitive file system folds names: ASCII, Latin-1,
-// Latin Extended-A, Greek, Cyrillic and the full-width Latin letters.
-char16_t lowerCase(char16_t c)
+// Upper case as Windows folds file names: each UTF-16 code unit on its own, by
+// its simple upper-case mapping ("ǆ" and "ǅ" become "Ǆ"; "ß" and the dotless
+// and dotted I keep their own letters).
+char16_t fileNameUpperCase(char16_t c)
 {
-    if ((c >= u'A' && c <= u'Z') || (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7))
-        return static_cast<char16_t>(c + 0x20);
-    if (c >= 0x0100 && c <= 0x017F) {
-        if (c == 0x0130)
-            return u'i';
-        if (c == 0x0178)
-            return 0x00FF;
-        const bool oddUpper = (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
-        const bool evenUpper = !oddUpper && c != 0x0138 && c != 0x0149 && c != 0x017F;
-        if ((oddUpper && c % 2 == 1) || (evenUpper && c % 2 == 0))
-            return static_cast<char16_t>(c + 1);
+    struct Run {
+        char16_t first, last;
+        int step, delta;
+    };
+    static constexpr Run kRuns[] = {
+#include "filecmds/filenamecase_table.inc"
+    };
+    const Run* run = std::upper_bound(std::begin(kRuns), std::end(kRuns), c,
+                                      [](char16_t unit, const Run& r) { return unit < r.first; });
+    if (run == std::begin(kRuns))
         return c;
-    }
-    if ((c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) || (c >= 0x0410 && c <= 0x042F) || (c >= 0xFF21 && c <= 0xFF3A))
-        return static_cast<char16_t>(c + 0x20);
-    if (c >= 0x0400 && c <= 0x040F)
-        return static_cast<char16_t>(c + 0x50);
-    return c;
+    --run;
+    if (c > run->last || (c - run->first) % run->step != 0)
+        return c;
+    return static_cast<char16_t>(c + run->delta);
 }
 
 }  // namespace
@@ -137,7 +138,7 @@ bool sameConversionPath(std::u16string_view source, std::u16string_view destinat
     if (source.size() != destination.size())
         return false;
     for (std::size_t i = 0; i < source.size(); ++i) {
-        if (lowerCase(source[i]) != lowerCase(destination[i]))
+        if (fileNameUpperCase(source[i]) != fileNameUpperCase(destination[i]))
             return false;
     }
     return true;

@@ -26,6 +26,13 @@ QString ShowSaveDialog(Platform& platform, QWidget* owner, const QString& filter
     return platform.saveFileDialog(owner, DialogTitle, filter, initialDir, initialName);
 }
 
+QString withSettingsExtension(const QString& path)
+{
+    if (fileNamePart(path).contains(u'.'))
+        return path;
+    return path + QStringLiteral(".ini");
+}
+
 QString fileNamePart(const QString& path)
 {
     return path.mid(path.lastIndexOf(QDir::separator()) + 1);

@@ -22,6 +22,10 @@ QString ShowOpenDialog(Platform& platform, QWidget* owner, const QString& filter
 QString ShowSaveDialog(Platform& platform, QWidget* owner, const QString& filter, const QString& initialDir,
                        const QString& initialName);
 
+// The path with ".ini" appended when its file name holds no "." (a dot in a
+// folder name, such as ~/.config or my.schemes, does not count).
+QString withSettingsExtension(const QString& path);
+
 // Everything after the last path separator, and everything up to and including it.
 QString fileNamePart(const QString& path);
 QString folderPart(const QString& path);

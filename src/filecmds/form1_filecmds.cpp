@@ -8,7 +8,9 @@
 #include "platform/qtext.h"
 #include "platform/textfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 #include <system_error>
@@ -35,6 +37,26 @@ bool sameFileOnDisk(const QString& a, const QString& b)
     return std::filesystem::equivalent(fsPath(a), fsPath(b), error) && !error;
 }
 
+// The file a path will name once written, for paths whose file may not exist
+// yet: its folder resolved, a symbolic link followed.
+QString writtenFile(const QString& path)
+{
+    QFileInfo info(path);
+    if (info.isSymLink())
+        info = QFileInfo(info.symLinkTarget());
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    QString file = QDir::cleanPath(QDir(folder.isEmpty() ? info.absolutePath() : folder).filePath(info.fileName()));
+#ifdef Q_OS_WIN
+    file = file.toLower();
+#endif
+    return file;
+}
+
+bool sameFileOnceWritten(const QString& a, const QString& b)
+{
+    return sameFileOnDisk(a, b) || writtenFile(a) == writtenFile(b);
+}
+
 const QString kWriting = QStringLiteral("書き込み中...");
 const QString kReading = QStringLiteral("読み込み中...");
 
@@ -42,6 +64,8 @@ const QString kReading = QStringLiteral("読み込み中...");
 
 void Form1::MENU_FILE_FILE_Click(int index)
 {
+    if (commandsBlocked())
+        return;
     switch (index) {
     case 0:
         openCommand();
@@ -105,7 +129,7 @@ void Form1::saveAsCommand()
         return;
     const auto path =
         promptSavePath(QStringLiteral("color.iniに名前を付けて保存 - ") + m_baseCaption, m_documentPath);
-    if (!path)
+    if (!path || refusePreviewPageDestination(*path))
         return;
     const QString previousPath = m_documentPath;
     m_documentPath = *path;
@@ -117,6 +141,18 @@ void Form1::saveAsCommand()
     }
 }
 
+bool Form1::refusePreviewPageDestination(const QString& path)
+{
+    if (!sameFileOnceWritten(path, m_previewPath))
+        return false;
+    m_platform.messageBox(this,
+                          displayPath(path) +
+                              QStringLiteral("\r\n\r\nこのファイルはプレビューページとして書き出すファイルのため、"
+                                             "保存先にできません。\r\n別のファイル名を指定してください。"),
+                          MsgStyle::Exclamation);
+    return true;
+}
+
 std::optional<QString> Form1::promptSavePath(const QString& title, const QString& startPath)
 {
     DialogTitle = title;
@@ -125,9 +161,7 @@ std::optional<QString> Form1::promptSavePath(const QString& title, const QString
         QString path = ShowSaveDialog(m_platform, this, fileFilter(), folderPart(current), fileNamePart(current));
         if (path.isEmpty())
             return std::nullopt;
-        // A "." anywhere counts, in a folder name too: "my.colors/scheme" stays as typed.
-        if (!path.contains(u'.'))
-            path += QStringLiteral(".ini");
+        path = withSettingsExtension(path);
         if (!m_platform.fileExists(path))
             return path;
         const int answer = m_platform.messageBox(
@@ -177,6 +211,8 @@ void Form1::convertCommand()
         m_platform.messageBox(this, qs(kSamePathRefusal), MsgStyle::Exclamation);
         return;
     }
+    if (refusePreviewPageDestination(*destination))
+        return;
     if (!m_platform.fileExists(source)) {
         m_platform.messageBox(this, qs(kMissingSourceRefusal), MsgStyle::Exclamation);
         return;
@@ -191,6 +227,7 @@ void Form1::convertCommand()
         return;
 
     // From here on the previous document is gone.
+    std::optional<LoadInProgress> converting(std::in_place, *this);
     clearColourHistory();
     m_documentPath = source;
     showProgressCaption(source, QStringLiteral("変換中..."));
@@ -230,7 +267,9 @@ void Form1::convertCommand()
     }
 
     showProgressCaption(m_documentPath, kReading);
-    if (LoadColorIni()) {
+    const bool loaded = LoadColorIni();
+    converting.reset();
+    if (loaded) {
         RefreshItemList();
         showDocumentCaption();
         m_platform.messageBox(this, qs(ver071ResultMessage(destination->toStdU16String(), true)),

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -59,8 +60,11 @@ public:
                                    const QString& initialDir, const QString& initialName) = 0;
 
     // Hands a local file or a web address to the desktop's default handler.
-    // Returns false when that could not be done.
-    virtual bool openExternally(const QString& fileOrUrl, bool isLocalFile) = 0;
+    // Returns false when that could not be done. Where a launcher starts the
+    // handler and may fail after this returns true, launcherEnded is called
+    // once it has ended, with true when it failed.
+    virtual bool openExternally(const QString& fileOrUrl, bool isLocalFile,
+                                std::function<void(bool failed)> launcherEnded) = 0;
 
     // True when a file or folder exists at path.
     virtual bool fileExists(const QString& path) = 0;

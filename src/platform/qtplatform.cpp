@@ -6,11 +6,21 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTranslator>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace tinctora {
 
@@ -21,6 +31,19 @@ QString forDisplay(const QString& crLfText)
     QString text = crLfText;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
+}
+
+// Characters that may not begin a line of Japanese text, and those that may not end one.
+const QString kNoLineStart = QStringLiteral("、。，．・：；？！ー…‥ゝゞヽヾぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
+                                            "」』）］｝〕〉》】〙〗〟’”､｡｣)]},.:;!?%");
+const QString kNoLineEnd = QStringLiteral("「『（［｛〔〈《【〘〖〝‘“｢([{");
+
+int widestLine(const QStringList& lines, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
 }
 
 struct BoxShape {
@@ -63,6 +86,30 @@ int resultOf(QMessageBox::StandardButton button)
 
 }  // namespace
 
+QStringList breakBoxLines(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    for (QString rest : forDisplay(text).split(u'\n')) {
+        while (metrics.horizontalAdvance(rest) > width) {
+            qsizetype n = 1;
+            while (n < rest.size() && metrics.horizontalAdvance(rest.left(n + 1)) <= width)
+                ++n;
+            // Keep a closing mark with the character before it, an opening one
+            // with the one after it, and the halves of a surrogate pair together.
+            qsizetype cut = n;
+            while (cut > 1 && (kNoLineStart.contains(rest[cut]) || kNoLineEnd.contains(rest[cut - 1]) ||
+                               rest[cut].isLowSurrogate()))
+                --cut;
+            if (cut == 1 && rest.size() > 1 && rest[1].isLowSurrogate())
+                cut = 2;
+            lines << rest.left(cut);
+            rest = rest.mid(cut);
+        }
+        lines << rest;
+    }
+    return lines;
+}
+
 QtPlatform::QtPlatform(QString applicationTitle) : m_title(std::move(applicationTitle)) {}
 
 void QtPlatform::usePrivateSettings()
@@ -79,8 +126,16 @@ void QtPlatform::usePrivateSettings()
 int QtPlatform::messageBox(QWidget* owner, const QString& text, int style, const QString& title)
 {
     const BoxShape shape = shapeOf(style);
-    QMessageBox box(shape.icon, title.isEmpty() ? m_title : title, forDisplay(text), shape.buttons, owner);
+    QMessageBox box(shape.icon, title.isEmpty() ? m_title : title, QString(), shape.buttons, owner);
     box.setTextFormat(Qt::PlainText);
+    // Lines of up to 40 full-width characters stay whole; the box grows to fit
+    // them. Longer ones are broken here, between characters, where Japanese
+    // text may break.
+    const QFontMetrics metrics(box.font());
+    const QStringList lines = breakBoxLines(text, metrics, 40 * metrics.horizontalAdvance(QChar(0x3042)));
+    box.setText(lines.join(u'\n'));
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMinimumWidth(widestLine(lines, QFontMetrics(label->font())) + 1);
     box.setDefaultButton(shape.defaultButton);
     const std::pair<QMessageBox::StandardButton, QString> texts[] = {
         {QMessageBox::Ok, QStringLiteral("OK")},
@@ -173,29 +228,78 @@ std::int32_t QtPlatform::chooseColor(QWidget* owner)
     return chosen;
 }
 
+QFont japaneseUiFont()
+{
+    QFont font;
+#if defined(Q_OS_WIN)
+    font.setFamilies({QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("MS UI Gothic")});
+#elif defined(Q_OS_MACOS)
+    font.setFamilies({QStringLiteral("Hiragino Sans"), QStringLiteral("Hiragino Kaku Gothic ProN")});
+#else
+    font.setFamilies({QStringLiteral("Noto Sans CJK JP")});
+#endif
+    font.setPointSize(9);
+    return font;
+}
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/tinctora-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+bool installJapaneseQtTexts(QTranslator& translator, const QString& folder, QTextStream& errors)
+{
+    const QString name = QStringLiteral("qtbase_ja");
+    if (translator.load(name, folder) && QCoreApplication::installTranslator(&translator))
+        return true;
+    errors << "Qt's Japanese texts (" << name << ".qm) were not found in " << QDir::toNativeSeparators(folder)
+           << "; Qt's dialogs show English labels.\n";
+    errors.flush();
+    return false;
+}
+
 QString qtNameFilters(const QString& filter, QString* first)
 {
     const QStringList pieces = filter.split(QChar(u'\0'), Qt::SkipEmptyParts);
     QStringList filters;
     for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
-        const QString& name = pieces[i];
-        QString patterns = pieces[i + 1];
-        patterns.replace(QChar(u';'), QChar(u' '));
-        filters << (name.endsWith(u'(' + patterns + u')') ? name : name + QStringLiteral(" (") + patterns + u')');
+        QStringList patterns = pieces[i + 1].split(QChar(u';'), Qt::SkipEmptyParts);
+        // "*.*" is every file on Windows, those without a dot too; Qt's "*.*"
+        // wants a dot, and its suffix "*" would replace the typed name's.
+        for (QString& pattern : patterns) {
+            if (pattern == QStringLiteral("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        // The dialog shows the display name alone (HideNameFilterDetails):
+        // the patterns in the last brackets are Qt's.
+        filters << pieces[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
     }
     if (first)
         *first = filters.value(0);
     return filters.join(QStringLiteral(";;"));
 }
 
+namespace {
+
+void setUpFileDialog(QFileDialog& dialog, const QString& filter)
+{
+    QString firstFilter;
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(qtNameFilters(filter, &firstFilter));
+    dialog.selectNameFilter(firstFilter);
+}
+
+}  // namespace
+
 QString QtPlatform::openFileDialog(QWidget* owner, const QString& title, const QString& filter,
                                    const QString& initialDir)
 {
     usePrivateSettings();
     QFileDialog dialog(owner, title, initialDir);
-    QString firstFilter;
-    dialog.setNameFilter(qtNameFilters(filter, &firstFilter));
-    dialog.selectNameFilter(firstFilter);
+    setUpFileDialog(dialog, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -209,9 +313,7 @@ QString QtPlatform::saveFileDialog(QWidget* owner, const QString& title, const Q
 {
     usePrivateSettings();
     QFileDialog dialog(owner, title, initialDir);
-    QString firstFilter;
-    dialog.setNameFilter(qtNameFilters(filter, &firstFilter));
-    dialog.selectNameFilter(firstFilter);
+    setUpFileDialog(dialog, filter);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The caller asks about overwriting itself.
@@ -222,18 +324,45 @@ QString QtPlatform::saveFileDialog(QWidget* owner, const QString& title, const Q
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
-bool QtPlatform::openExternally(const QString& fileOrUrl, bool isLocalFile)
+bool QtPlatform::openExternally(const QString& fileOrUrl, bool isLocalFile,
+                                std::function<void(bool failed)> launcherEnded)
 {
-    if (isLocalFile) {
-        // A launcher starts even for a missing file; report that as a failure here.
-        if (!QFileInfo(fileOrUrl).isFile())
-            return false;
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(fileOrUrl));
-    }
-    const QUrl url(fileOrUrl, QUrl::StrictMode);
+    // A launcher starts even for a missing file; report that as a failure here.
+    if (isLocalFile && !QFileInfo(fileOrUrl).isFile())
+        return false;
+    const QUrl url = isLocalFile ? QUrl::fromLocalFile(fileOrUrl) : QUrl(fileOrUrl, QUrl::StrictMode);
     if (!url.isValid())
         return false;
+#if defined(Q_OS_WIN)
+    // The shell answers at once whether it could open the target.
+    (void)launcherEnded;
     return QDesktopServices::openUrl(url);
+#else
+    // Elsewhere a launcher (xdg-open) finds the handler and may fail long after
+    // it started; its exit status tells. The process is left to itself when
+    // the program ends first: a browser it started must not be stopped with us.
+    const QString launcher = QStandardPaths::findExecutable(m_launcher);
+    if (launcher.isEmpty() && !QFileInfo(m_launcher).isExecutable())
+        return false;
+    auto* process = new QProcess;
+    process->setProgram(launcher.isEmpty() ? m_launcher : launcher);
+    process->setArguments({isLocalFile ? fileOrUrl : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, launcherEnded](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (launcherEnded)
+                             launcherEnded(exitCode != 0 || status != QProcess::NormalExit);
+                     });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    return true;
+#endif
 }
 
 bool QtPlatform::fileExists(const QString& path)

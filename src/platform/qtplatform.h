@@ -6,6 +6,12 @@
 
 #include <memory>
 
+class QFont;
+class QFontMetrics;
+class QIcon;
+class QTextStream;
+class QTranslator;
+
 namespace tinctora {
 
 // The desktop as Qt provides it.
@@ -23,13 +29,23 @@ public:
                            const QString& initialDir) override;
     QString saveFileDialog(QWidget* owner, const QString& title, const QString& filter,
                            const QString& initialDir, const QString& initialName) override;
-    bool openExternally(const QString& fileOrUrl, bool isLocalFile) override;
+    bool openExternally(const QString& fileOrUrl, bool isLocalFile,
+                        std::function<void(bool failed)> launcherEnded) override;
     bool fileExists(const QString& path) override;
     void pumpEvents() override;
     void setBusy(bool busy) override;
 
+    // The program that opens files and addresses on desktops other than
+    // Windows ("xdg-open", or "open" on macOS); a path or a name on PATH.
+    void setLauncher(const QString& program) { m_launcher = program; }
+
 private:
     QString m_title;
+#if defined(Q_OS_MACOS)
+    QString m_launcher = QStringLiteral("open");
+#else
+    QString m_launcher = QStringLiteral("xdg-open");
+#endif
     bool m_busy = false;
     // Qt's colour dialog stores its custom colours in the settings that every Qt
     // program of the user shares (its file dialogs their history); ours are
@@ -38,7 +54,25 @@ private:
     std::unique_ptr<QTemporaryDir> m_privateSettings;
 };
 
-// Qt's name filter for a dialog filter of NUL-ended display name / pattern pairs.
+// The Japanese UI font at 9 points, for which the window's fixed sizes were
+// drawn: Yu Gothic UI (or Meiryo UI) on Windows, Hiragino Sans on macOS,
+// Noto Sans CJK JP elsewhere. One font for Latin and Japanese glyphs alike.
+QFont japaneseUiFont();
+
+// The program's icon, drawn from data/icons/tinctora.svg.
+QIcon applicationIcon();
+
+// Loads Qt's own Japanese texts (the buttons, labels, dates and file types of
+// its dialogs) from folder into translator and installs it. When they are
+// missing, says so once on errors and returns false.
+bool installJapaneseQtTexts(QTranslator& translator, const QString& folder, QTextStream& errors);
+
+// The lines of a box's text (CR LF or LF separated) broken to width pixels:
+// between characters, never before a closing mark or after an opening one.
+QStringList breakBoxLines(const QString& text, const QFontMetrics& metrics, int width);
+
+// Qt's name filter for a dialog filter of NUL-ended display name / pattern
+// pairs: "name (patterns)" each, with "*.*" meaning every file.
 QString qtNameFilters(const QString& filter, QString* first = nullptr);
 
 }  // namespace tinctora

@@ -1,20 +1,89 @@
 #include "platform/textfile.h"
 
 #include "platform/cp932.h"
+#include "platform/fileio.h"
 #include "platform/textlines.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <variant>
 
 namespace tinctora {
 
-namespace {
+namespace fileio {
 
-FileError makeError(FileError::Kind kind, const QString& path, const QString& reason, int line = 0)
+QString reasonText(Reason reason, int systemCode)
+{
+    switch (reason) {
+    case Reason::Missing:
+        return QStringLiteral("ファイルが見つかりません。");
+    case Reason::FolderMissing:
+        return QStringLiteral("保存先のフォルダーが見つかりません。");
+    case Reason::NotAFolderOnPath:
+        return QStringLiteral("パスの途中にフォルダーではないファイルがあります。");
+    case Reason::IsFolder:
+        return QStringLiteral("ファイルではなくフォルダーです。");
+    case Reason::FolderInTheWay:
+        return QStringLiteral("同じ名前のフォルダーがあります。");
+    case Reason::NotRegular:
+        return QStringLiteral("通常のファイルではありません。");
+    case Reason::FileReadDenied:
+        return QStringLiteral("このファイルを読み込む権限がありません。");
+    case Reason::FileWriteDenied:
+        return QStringLiteral("このファイルを書き換える権限がありません。");
+    case Reason::FolderDenied:
+        return QStringLiteral("ファイルのあるフォルダーを開く権限がありません。");
+    case Reason::FolderWriteDenied:
+        return QStringLiteral("保存先のフォルダーにファイルを作る権限がありません。");
+    case Reason::NameTooLong:
+        return QStringLiteral("ファイル名またはパスが長すぎます。");
+    case Reason::DiskFull:
+        return QStringLiteral("ディスクの空き容量が足りません。");
+    case Reason::ReadOnlyDisk:
+        return QStringLiteral("読み取り専用のドライブです。");
+    case Reason::InUse:
+        return QStringLiteral("ファイルが他のプログラムで使用中です。");
+    case Reason::LinkLoop:
+        return QStringLiteral("シンボリックリンクが循環しています。");
+    case Reason::OutOfResources:
+        return QStringLiteral("システムのメモリーまたはファイルハンドルが足りません。");
+    case Reason::IoFailure:
+        return QStringLiteral("ディスクの入出力エラーが発生しました。");
+    case Reason::TooLargeToRewrite:
+        return QStringLiteral("元のファイルが大きすぎるため、安全に書き換えられません。");
+    case Reason::Other:
+        break;
+    }
+    return QStringLiteral("システムエラーが発生しました(エラー番号 %1)。").arg(systemCode);
+}
+
+FileError makeError(FileError::Kind kind, const QString& path, const QString& reason, int line)
 {
     return FileError{kind, displayPath(path), reason, line};
+}
+
+FileError makeError(FileError::Kind kind, const QString& path, Reason reason, int systemCode)
+{
+    return makeError(kind, path, reasonText(reason, systemCode));
+}
+
+}  // namespace fileio
+
+namespace {
+
+const QString kUtf8Reason = QStringLiteral("UTF-8で書かれたファイルです。Shift_JIS(CP932)のファイルではないため、読み込みを中止しました。");
+
+// Bytes that CP932 refused: a file saved as UTF-8 is the usual cause, and
+// worth naming, since the user can save it again in the right encoding.
+bool looksLikeUtf8(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(bytes);
+    Q_UNUSED(decoded);
+    return !utf8.hasError();
 }
 
 }  // namespace
@@ -29,17 +98,25 @@ QString fileErrorMessage(const FileError& error)
     QString text = error.path + QStringLiteral("\r\n\r\n");
     switch (error.kind) {
     case FileError::Kind::Missing:
-        text += QStringLiteral("ファイルが見つかりません。");
+        text += error.reason;
         break;
     case FileError::Kind::Unreadable:
         text += QStringLiteral("ファイルを読み込めませんでした。\r\n理由: ") + error.reason;
         break;
     case FileError::Kind::BadEncoding:
-        text += QString::number(error.line) + QStringLiteral("行目: ") + error.reason +
-                QStringLiteral("\r\n内容を変えずに保存できないため、読み込みを中止しました。");
+        if (error.line > 0)
+            text += QString::number(error.line) + QStringLiteral("行目: ");
+        text += error.reason;
         break;
     case FileError::Kind::Unwritable:
         text += QStringLiteral("ファイルに書き込めませんでした。\r\n理由: ") + error.reason;
+        break;
+    case FileError::Kind::TooLarge:
+        text += QStringLiteral("ファイルが大きすぎるため、読み込みませんでした。\r\n"
+                               "ファイルのサイズ: %1バイト\r\n"
+                               "読み込めるサイズの上限: %2バイト(64MiB)")
+                    .arg(error.size)
+                    .arg(kMaxTextFileSize);
         break;
     }
     return text;
@@ -48,29 +125,9 @@ QString fileErrorMessage(const FileError& error)
 TextFileRead readTextLines(const QString& path, Cp932Check check)
 {
     TextFileRead result;
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
-        result.error = makeError(FileError::Kind::Missing, path, QStringLiteral("ファイルが見つかりません。"));
-        return result;
-    }
-    if (info.isDir()) {
-        result.error = makeError(FileError::Kind::Unreadable, path, QStringLiteral("ファイルではなくフォルダーです。"));
-        return result;
-    }
-    // A device has no end to read up to (/dev/zero would fill the memory), and
-    // opening a pipe waits for a writer: only regular files are read.
-    if (info.exists() && !info.isFile()) {
-        result.error = makeError(FileError::Kind::Unreadable, path, QStringLiteral("通常のファイルではありません。"));
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = makeError(FileError::Kind::Unreadable, path, file.errorString());
-        return result;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = makeError(FileError::Kind::Unreadable, path, file.errorString());
+    QByteArray data;
+    if (auto error = fileio::readWholeFile(path, kMaxTextFileSize, &data)) {
+        result.error = std::move(error);
         return result;
     }
     const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));
@@ -78,16 +135,20 @@ TextFileRead readTextLines(const QString& path, Cp932Check check)
     std::size_t bad = 0;
     std::optional<std::u16string> text = cp932::decode(bytes, &bad);
     if (!text) {
-        result.error = makeError(FileError::Kind::BadEncoding, path,
-                                 QStringLiteral("Shift_JIS(CP932)の文字として読めないバイトがあります。"),
-                                 lineNumberAt(bytes, bad));
+        result.error = looksLikeUtf8(data)
+                           ? fileio::makeError(FileError::Kind::BadEncoding, path, kUtf8Reason)
+                           : fileio::makeError(FileError::Kind::BadEncoding, path,
+                                               QStringLiteral("Shift_JIS(CP932)の文字として読めないバイトがあります。\r\n"
+                                                              "読み込みを中止しました。"),
+                                               lineNumberAt(bytes, bad));
         return result;
     }
     if (check == Cp932Check::RoundTrip) {
         if (const auto changed = cp932::firstNonRoundTripOffset(bytes, *text)) {
-            result.error = makeError(FileError::Kind::BadEncoding, path,
-                                     QStringLiteral("保存すると別のバイト列に変わってしまう文字があります。"),
-                                     lineNumberAt(bytes, *changed));
+            result.error = fileio::makeError(FileError::Kind::BadEncoding, path,
+                                             QStringLiteral("保存すると別のバイト列に変わってしまう文字があります。\r\n"
+                                                            "内容を変えずに保存できないため、読み込みを中止しました。"),
+                                             lineNumberAt(bytes, *changed));
             return result;
         }
     }
@@ -95,40 +156,36 @@ TextFileRead readTextLines(const QString& path, Cp932Check check)
     return result;
 }
 
-std::optional<FileError> writeTextFile(const QString& path, std::u16string_view text)
+namespace {
+
+std::variant<std::string, FileError> encodeForFile(const QString& path, std::u16string_view text)
 {
     std::size_t badIndex = 0;
-    const std::optional<std::string> bytes = cp932::encode(text, &badIndex);
+    std::optional<std::string> bytes = cp932::encode(text, &badIndex);
     if (!bytes) {
         const auto line = splitLines(text.substr(0, badIndex + 1)).size();
-        return makeError(FileError::Kind::Unwritable, path,
-                         QString::number(line) + QStringLiteral("行目にShift_JIS(CP932)で書けない文字があります。"));
+        return fileio::makeError(FileError::Kind::Unwritable, path,
+                                 QString::number(line) + QStringLiteral("行目にShift_JIS(CP932)で書けない文字があります。"));
     }
+    return std::move(*bytes);
+}
 
-    // QSaveFile follows a symbolic link and replaces the file it names, so the
-    // link itself survives.
-    const QFileInfo target(path);
-    if (target.isDir())
-        return makeError(FileError::Kind::Unwritable, path, QStringLiteral("同じ名前のフォルダーがあります。"));
-    // QSaveFile would rename its temporary file over a device or a pipe.
-    if (target.exists() && !target.isFile())
-        return makeError(FileError::Kind::Unwritable, path, QStringLiteral("通常のファイルではありません。"));
+}  // namespace
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return makeError(FileError::Kind::Unwritable, path, file.errorString());
-    const qint64 size = static_cast<qint64>(bytes->size());
-    // write() only fills QFileDevice's buffer; a full disk shows when the
-    // buffer reaches the file, and commit() would not notice a failed flush: it
-    // would rename the short temporary file over the target.
-    if (file.write(bytes->data(), size) != size || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return makeError(FileError::Kind::Unwritable, path, reason);
-    }
-    if (!file.commit())
-        return makeError(FileError::Kind::Unwritable, path, file.errorString());
-    return std::nullopt;
+std::optional<FileError> writeTextFile(const QString& path, std::u16string_view text)
+{
+    auto bytes = encodeForFile(path, text);
+    if (auto* error = std::get_if<FileError>(&bytes))
+        return *error;
+    return fileio::replaceFile(path, std::get<std::string>(bytes));
+}
+
+std::optional<FileError> writeTextFilePlainly(const QString& path, std::u16string_view text)
+{
+    auto bytes = encodeForFile(path, text);
+    if (auto* error = std::get_if<FileError>(&bytes))
+        return *error;
+    return fileio::overwriteFile(path, std::get<std::string>(bytes));
 }
 
 }  // namespace tinctora

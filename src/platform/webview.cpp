@@ -2,6 +2,7 @@
 
 #include "platform/textfile.h"
 
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -37,11 +38,22 @@ std::vector<QTextFrame*> framesOf(QTextDocument& document)
     return frames;
 }
 
-// Lines ended by LF, as a page read from disk is shown.
-QString shownMarkup(QString page)
+// A page as written (lines ended by CR LF) with lines ended by LF, as a page
+// read from disk is shown, and the positions of its colour slots in that text.
+QString withLfLineEnds(const QString& page, std::vector<qsizetype>& colourSlots)
 {
-    page.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return adaptForTextBrowser(std::move(page));
+    QString text;
+    text.reserve(page.size());
+    std::size_t k = 0;
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        while (k < colourSlots.size() && colourSlots[k] == i)
+            colourSlots[k++] = text.size();
+        if (!(page[i] == u'\r' && i + 1 < page.size() && page[i + 1] == u'\n'))
+            text += page[i];
+    }
+    for (; k < colourSlots.size(); ++k)
+        colourSlots[k] = text.size() + (colourSlots[k] - page.size());
+    return text;
 }
 
 // The page with colour slot k replaced by a marker colour: k + 1, or its
@@ -55,7 +67,7 @@ QString withMarkers(QString page, const std::vector<qsizetype>& colourSlots, boo
         const unsigned code = complement ? kMarkerBase - static_cast<unsigned>(k) : static_cast<unsigned>(k) + 1;
         page.replace(colourSlots[k], 6, QStringLiteral("%1").arg(code, 6, 16, QChar(u'0')));
     }
-    return shownMarkup(std::move(page));
+    return adaptForTextBrowser(std::move(page));
 }
 
 bool isHexColour(QStringView digits)
@@ -114,8 +126,9 @@ std::map<ColourPlace, std::size_t> markedPlaces(const QString& markedHtml, std::
 
 }  // namespace
 
-// The page on show as it was written, where its colour slots stand in it and,
-// once a change has needed them, the places where the document draws each slot.
+// The page on show with LF line ends, before its adaptation; where its colour
+// slots stand in it, when they are known (a page read from disk comes without);
+// and, once a change has needed them, the places where the document draws each slot.
 struct WebView::ShownPage {
     QString page;
     std::vector<qsizetype> colourSlots;
@@ -176,10 +189,10 @@ void WebView::navigate(const QString& filePath, const QString& anchor)
     // Moving to an anchor of the page on show needs no reload; anything else
     // (a page rewritten since) is read from disk again.
     if (anchor.isEmpty() || filePath != m_loadedPath) {
-        m_page.reset();
         const TextFileRead read = readTextLines(filePath);
         if (read.error) {
             clear();
+            m_page.reset();
             m_loadedPath.clear();
             return;
         }
@@ -188,7 +201,7 @@ void WebView::navigate(const QString& filePath, const QString& anchor)
             html += QString::fromStdU16String(line);
             html += u'\n';
         }
-        setHtml(adaptForTextBrowser(std::move(html)));
+        setPage(html, {});
         m_loadedPath = filePath;
     }
     if (anchor.isEmpty()) {
@@ -203,10 +216,12 @@ void WebView::showPage(const QString& filePath, const QString& page, std::vector
 {
     ++m_count;
     m_address = filePath;
+    QString text = withLfLineEnds(page, colourSlots);
     // A colour change rewrites the page with new digits only: repainting those
-    // costs a fraction of laying out the whole page anew.
-    if (filePath != m_loadedPath || !recolour(page, colourSlots))
-        setPage(page, std::move(colourSlots));
+    // costs a fraction of laying out the whole page anew. So does a start,
+    // where the page the last run left is on show before the new one is written.
+    if (filePath != m_loadedPath || !recolour(text, colourSlots))
+        setPage(text, std::move(colourSlots));
     m_loadedPath = filePath;
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
@@ -214,7 +229,7 @@ void WebView::showPage(const QString& filePath, const QString& page, std::vector
 
 void WebView::setPage(const QString& page, std::vector<qsizetype> colourSlots)
 {
-    setHtml(shownMarkup(page));
+    setHtml(adaptForTextBrowser(page));
     m_page = std::make_unique<ShownPage>();
     m_page->page = page;
     m_page->colourSlots = std::move(colourSlots);
@@ -222,8 +237,14 @@ void WebView::setPage(const QString& page, std::vector<qsizetype> colourSlots)
 
 bool WebView::recolour(const QString& page, const std::vector<qsizetype>& colourSlots)
 {
-    if (!m_page || page.size() != m_page->page.size() || colourSlots != m_page->colourSlots)
+    if (!m_page || page.size() != m_page->page.size())
         return false;
+    // The slots of the new page stand where the page on show has its own, or
+    // the texts differ outside them below.
+    if (colourSlots != m_page->colourSlots) {
+        m_page->colourSlots = colourSlots;
+        m_page->places.clear();
+    }
     // Beyond that many slots the two markers of a slot could meet.
     if (colourSlots.size() > kMarkerBase / 2)
         return false;
@@ -331,6 +352,11 @@ QString adaptForTextBrowser(QString html)
         adapted += u"</span>";
         i = end;
     }
+    // A line break that ends a cell draws no line in a browser, but an empty
+    // one in QTextBrowser.
+    static const QRegularExpression cellEndBreak(QStringLiteral("<br\\s*/?>(?=\\s*</td>)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    adapted.remove(cellEndBreak);
     return adapted;
 }
 

@@ -42,8 +42,8 @@ private:
 };
 
 // The page's markup adapted to what QTextBrowser renders: <nobr> becomes a
-// no-wrap span and runs of full-width spaces keep their width instead of
-// collapsing.
+// no-wrap span, runs of full-width spaces keep their width instead of
+// collapsing, and a <br> that ends a table cell is dropped.
 QString adaptForTextBrowser(QString html);
 
 }  // namespace tinctora

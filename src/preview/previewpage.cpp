@@ -2,6 +2,7 @@
 
 #include "platform/textlines.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tinctora {
@@ -55,15 +56,67 @@ std::u16string slotColourOf(std::u16string_view documentText, std::u16string_vie
 
 namespace {
 
-// Writes the page piece by piece and notes every colour slot. Keys fill
-// several slots, so each is looked up once.
+// Where each key first occurs in the text, in one pass over it: a walk down a
+// trie of the keys from every position. Searching for each key in turn reads a
+// long document once per key.
+std::vector<std::size_t> firstOccurrences(std::u16string_view text, const std::vector<std::u16string>& keys)
+{
+    struct Node {
+        std::vector<std::pair<char16_t, std::size_t>> next;
+        std::vector<std::size_t> keys;  // the keys that end here
+    };
+    std::vector<Node> trie(1);
+    std::vector<std::size_t> found(keys.size(), std::u16string_view::npos);
+    std::size_t missing = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        std::size_t node = 0;
+        for (const char16_t c : keys[k]) {
+            auto& next = trie[node].next;
+            const auto it = std::find_if(next.begin(), next.end(), [c](const auto& edge) { return edge.first == c; });
+            if (it != next.end()) {
+                node = it->second;
+            } else {
+                next.emplace_back(c, trie.size());
+                node = trie.size();
+                trie.emplace_back();
+            }
+        }
+        // An empty key occurs at the start.
+        if (node == 0)
+            found[k] = 0;
+        else
+            ++missing;
+        trie[node].keys.push_back(k);
+    }
+    for (std::size_t at = 0; at < text.size() && missing > 0; ++at) {
+        std::size_t node = 0;
+        for (std::size_t i = at; i < text.size(); ++i) {
+            const auto& next = trie[node].next;
+            const auto it = std::find_if(next.begin(), next.end(),
+                                         [c = text[i]](const auto& edge) { return edge.first == c; });
+            if (it == next.end())
+                break;
+            node = it->second;
+            for (const std::size_t k : trie[node].keys) {
+                if (found[k] == std::u16string_view::npos) {
+                    found[k] = at;
+                    --missing;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// Writes the page piece by piece and notes every colour slot; the slots are
+// filled at the end, once every key of the page is known and looked up.
 class PageWriter {
 public:
     struct SlotRef {
         std::size_t key;
     };
 
-    explicit PageWriter(std::u16string_view documentText) : m_document(documentText)
+    PageWriter()
     {
         m_page.text.reserve(16 * 1024);
         m_page.colourSlots.reserve(96);
@@ -77,7 +130,7 @@ public:
     PageWriter& operator<<(SlotRef slot)
     {
         m_page.colourSlots.push_back({m_page.text.size(), slot.key});
-        m_page.text += m_colours[slot.key];
+        m_page.text += u"000000";
         return *this;
     }
     // Ends the current write with its line end.
@@ -87,20 +140,30 @@ public:
     {
         auto it = m_index.find(key);
         if (it == m_index.end()) {
-            const std::size_t found = m_document.find(key);
-            m_page.keys.push_back({std::u16string(key), found});
-            m_colours.push_back(asSlot(colourAt(m_document, found)));
+            m_page.keys.push_back({std::u16string(key)});
             it = m_index.emplace(std::u16string(key), m_page.keys.size() - 1).first;
         }
         return {it->second};
     }
 
-    PreviewPage take() { return std::move(m_page); }
+    PreviewPage take(std::u16string_view documentText)
+    {
+        std::vector<std::u16string> names;
+        for (const PreviewPage::Key& key : m_page.keys)
+            names.push_back(key.name);
+        const std::vector<std::size_t> found = firstOccurrences(documentText, names);
+        std::vector<std::u16string> colours;
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            m_page.keys[k].found = found[k];
+            colours.push_back(asSlot(colourAt(documentText, found[k])));
+        }
+        for (const PreviewPage::Slot& slot : m_page.colourSlots)
+            m_page.text.replace(slot.position, 6, colours[slot.key]);
+        return std::move(m_page);
+    }
 
 private:
-    std::u16string_view m_document;
     PreviewPage m_page;
-    std::vector<std::u16string> m_colours;
     std::map<std::u16string, std::size_t, std::less<>> m_index;
 };
 
@@ -264,7 +327,7 @@ void menuWindowFrame(PageWriter& w, std::u16string_view bgKey, std::u16string_vi
 PreviewPage previewPage(std::u16string_view documentText, std::u16string_view baseCaption,
                         std::u16string_view sampleWebAddress)
 {
-    PageWriter w(documentText);
+    PageWriter w;
     for (const std::u16string_view line :
          {u"<html>", u"<head>", u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
           u"<title></title>", u"</head>", u"<body topmargin=\"5\" leftmargin=\"7\">"}) {
@@ -327,7 +390,7 @@ PreviewPage previewPage(std::u16string_view documentText, std::u16string_view ba
         w << line;
         w.end();
     }
-    return w.take();
+    return w.take(documentText);
 }
 
 std::u16string previewPageText(std::u16string_view documentText, std::u16string_view baseCaption,

@@ -80,7 +80,7 @@ TEST_F(Startup, LoadsTheShippedSchemeWithItsDescriptionsAndPreview)
 
     const QStringList entries = window->itemEntries();
     ASSERT_EQ(entries.size(), 70);
-    EXPECT_EQ(entries[0], QStringLiteral("レス本文\"レス表示の背景色　RES_BG = 0xF422"));
+    EXPECT_EQ(entries[0], QStringLiteral("レス本文\"背景　RES_BG = 0xF422"));
     for (const QString& entry : entries) {
         const QString anchor = entry.left(entry.indexOf(u'"'));
         EXPECT_TRUE(std::find(kPreviewAnchors.begin(), kPreviewAnchors.end(), anchor.toStdU16String()) !=
@@ -198,6 +198,18 @@ TEST_F(Startup, SettingsFileValuesAreShownBeforeTheWindowAndReadTwiceOnFailure)
     }
     EXPECT_EQ(texts, (std::vector<QString>{"abc", "x y", "abc", "x y"}));
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(Startup, ARenamedProgramReadsTheSettingsFileOfItsOwnName)
+{
+    dir.writeLines(QStringLiteral("TINCTO.ini"), QStringLiteral("ini=shipped name\n"));
+    dir.writeLines(QStringLiteral("FOO.ini"), QStringLiteral("ini=own name\n"));
+    platform.openAnswers = {QString()};
+    window = std::make_unique<Form1>(platform, dir.path());
+    window->setExecutableStem(QStringLiteral("FOO"));
+    window->Form_Load();
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, QStringLiteral("own name"));
 }
 
 TEST_F(Startup, ProgramFolderAtTheRootGetsNoSecondSeparator)

@@ -40,5 +40,33 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"inifoo_without_equals_fails", {u"INIfoo"}, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct StemCase {
+    const char* name;
+    std::u16string fileName;
+    std::u16string stem;
+};
+
+class ExecutableStem : public ::testing::TestWithParam<StemCase> {};
+
+TEST_P(ExecutableStem, NamesTheSettingsFile)
+{
+    EXPECT_EQ(executableStemOf(GetParam().fileName), GetParam().stem);
+}
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Names, ExecutableStem,
+                         ::testing::Values(StemCase{"shipped", u"TINCTO.exe", u"TINCTO"},
+                                           StemCase{"renamed", u"FOO.EXE", u"FOO"},
+                                           StemCase{"dots_in_name", u"tincto.v2.exe", u"tincto.v2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+#else
+// Programs have no extension here: a dot belongs to the name.
+INSTANTIATE_TEST_SUITE_P(Names, ExecutableStem,
+                         ::testing::Values(StemCase{"shipped", u"TINCTO", u"TINCTO"},
+                                           StemCase{"renamed", u"FOO", u"FOO"},
+                                           StemCase{"dots_in_name", u"tincto-0.2", u"tincto-0.2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
+
 }  // namespace
 }  // namespace tinctora

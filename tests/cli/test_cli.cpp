@@ -232,12 +232,21 @@ QString formatWarning(const QString& file, int line)
 
 QString encodingWarning(const QString& file, int line, const QString& reason)
 {
-    return QStringLiteral("{dir}/%1\n\n%2行目: ").arg(file).arg(line) + reason +
-           QStringLiteral("\n内容を変えずに保存できないため、読み込みを中止しました。\n");
+    return QStringLiteral("{dir}/%1\n\n%2行目: ").arg(file).arg(line) + reason + u'\n';
 }
 
-const QString kNotCp932 = QStringLiteral("Shift_JIS(CP932)の文字として読めないバイトがあります。");
-const QString kNotRoundTrip = QStringLiteral("保存すると別のバイト列に変わってしまう文字があります。");
+const QString kNotCp932 = QStringLiteral("Shift_JIS(CP932)の文字として読めないバイトがあります。\n読み込みを中止しました。");
+const QString kNotRoundTrip = QStringLiteral("保存すると別のバイト列に変わってしまう文字があります。\n"
+                                             "内容を変えずに保存できないため、読み込みを中止しました。");
+
+// The source of a conversion is never written: nothing about saving.
+QString utf8Warning(const QString& file)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\nUTF-8で書かれたファイルです。Shift_JIS(CP932)のファイルではないため、読み込みを中止しました。\n");
+}
+
+const QString kLongName = QString(300, u'a') + QStringLiteral(".ini");
 
 QString missingFile(const QString& file)
 {
@@ -372,6 +381,13 @@ const std::vector<CliCase> kCheckCases = {
     {"RefusesBytesASaveWouldChange", {bytes("a.ini", "RES_BG = 0xF00F\r\n// \xED\x40\r\n")}, {"check", "a.ini"}, 1,
      "", encodingWarning("a.ini", 2, kNotRoundTrip), {}},
     {"RefusesAMissingFile", {}, {"check", "none.ini"}, 1, "", missingFile("none.ini"), {}},
+    // Once "not found": the system's limit on a name is the reason.
+    {"RefusesANameOverTheSystemLimit", {}, {"check", kLongName}, 1, "",
+     "{dir}/" + kLongName + "\n\nファイルを読み込めませんでした。\n理由: ファイル名またはパスが長すぎます。\n", {}},
+    {"NamesUtf8AsTheReason", {bytes("a.ini", kGood.toUtf8().replace("\n", "\r\n"))}, {"check", "a.ini"}, 1, "",
+     utf8Warning("a.ini"), {}},
+    {"NamesUtf8WithAByteOrderMarkAsTheReason", {bytes("a.ini", "\xEF\xBB\xBF// a\r\n")}, {"check", "a.ini"}, 1, "",
+     utf8Warning("a.ini"), {}},
     {"RefusesAFolder", {folder("a.ini")}, {"check", "a.ini"}, 1,
      "", "{dir}/a.ini\n\nファイルを読み込めませんでした。\n理由: ファイルではなくフォルダーです。\n", {}},
     {"ReportsEveryFileInOrder",
@@ -418,6 +434,8 @@ const std::vector<CliCase> kConvertCases = {
     {"WritesTheSecondFormOfACharacterInItsFirst", {bytes("old.ini", kOldSecondForm)},
      {"convert", "old.ini", "new.ini"}, 0, converted("new.ini"), "",
      {text("new.ini", kHeader + kExample + QStringLiteral("// \u7E8A\n")), bytes("old.ini", kOldSecondForm)}},
+    {"NamesUtf8AsTheReasonASourceIsRefused", {bytes("old.ini", kOld.toUtf8())}, {"convert", "old.ini", "new.ini"},
+     1, "", utf8Warning("old.ini"), {absent("new.ini")}},
     {"RefusesBytesThatAreNotCp932", {bytes("old.ini", "// o\r\n// o\r\n// \x80\r\n")},
      {"convert", "old.ini", "new.ini"}, 1, "", encodingWarning("old.ini", 3, kNotCp932), {absent("new.ini")}},
     // "A=BCD=0xFF" passes both passes and becomes "A = BCD=0F", which the reader
@@ -851,11 +869,37 @@ TEST(CliStandardOutput, AFullDeviceIsAFailure)
     for (const QStringList& arguments : {QStringList{"preview", "color.ini"}, QStringList{"check", "color.ini"}}) {
         const ProcessRun run = runProgram(work.path(), arguments, QStringLiteral("/dev/full"));
         EXPECT_EQ(run.exitCode, 1) << arguments.join(u' ').toStdString();
-        EXPECT_TRUE(QString::fromUtf8(run.err).startsWith(QStringLiteral("標準出力に書き出せませんでした。\n理由: ")))
-            << run.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(run.err).toStdString(),
+                  QStringLiteral("標準出力に書き出せませんでした。\n理由: ディスクの空き容量が足りません。\n").toStdString());
     }
 }
 #endif
+
+// Reading takes a few times a file's size in memory: a file far beyond any
+// scheme is refused before a byte of it is read, by every command.
+TEST(CliLimits, AFileOverTheSizeLimitIsRefusedBeforeItIsRead)
+{
+    ProgramFolder work;
+    QFile huge(work.file(QStringLiteral("huge.ini")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(64 * 1024 * 1024 + 1));  // sparse: takes no space
+    huge.close();
+    const QString refusal = realPath(work.path()) +
+                            QStringLiteral("/huge.ini\n\nファイルが大きすぎるため、読み込みませんでした。\n"
+                                           "ファイルのサイズ: 67108865バイト\n"
+                                           "読み込めるサイズの上限: 67108864バイト(64MiB)\n");
+    const ProcessRun checked = runProgram(work.path(), {"check", "huge.ini"});
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_TRUE(checked.out.isEmpty()) << checked.out.toStdString();
+    EXPECT_EQ(QString::fromUtf8(checked.err).toStdString(), refusal.toStdString());
+    for (const QStringList& arguments :
+         {QStringList{"convert", "huge.ini", "new.ini"}, QStringList{"normalize", "huge.ini"}}) {
+        const ProcessRun run = runProgram(work.path(), arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), refusal.toStdString());
+    }
+    EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("new.ini"))));
+}
 
 // ---------------------------------------------------------------------------
 // The same bytes and texts as the window, for the same document.

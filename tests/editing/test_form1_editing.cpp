@@ -25,7 +25,7 @@ namespace {
 using test::ScriptedPlatform;
 
 const QString kMenuBgLine = QStringLiteral("MENU_BG = 0xF311");
-const QString kMenuBgPrompt = QStringLiteral("変更する項目:メニューバー\"メニューバーの背景色\r\n"
+const QString kMenuBgPrompt = QStringLiteral("変更する項目:メニューバー\"背景\r\n"
                                              "現在の設定(BBGGRR):311\r\n"
                                              "色のフォーマット:16進数で青1桁、緑1桁、赤1桁の計3桁");
 const QString kInputTitle = QStringLiteral("色を直接入力して変更 - Tinctora");

@@ -1,5 +1,5 @@
-// A color.ini of 50 MB: a real one is a few kilobytes, but whatever the user
-// picks must load or be refused with a box that names it, never crash.
+// A color.ini of 50 MB: a real one is a few kilobytes, but a file below the
+// size limit loads like any other.
 #include "faultfixture.h"
 
 #include "platform/platform.h"
@@ -12,7 +12,7 @@ namespace {
 
 class LargeFile : public test::FaultFlow {};
 
-TEST_F(LargeFile, FiftyMegabyteColorIniLoadsOrIsRefusedWithABox)
+TEST_F(LargeFile, FiftyMegabyteColorIniLoads)
 {
     const QString path = folder.file(QStringLiteral("big.ini"));
     QByteArray bytes = test::cp932Lines(test::kHeader);
@@ -29,19 +29,12 @@ TEST_F(LargeFile, FiftyMegabyteColorIniLoadsOrIsRefusedWithABox)
     platform.openAnswers = {path};
     form->MENU_FILE_FILE_Click(0);
 
-    if (form->documentPath() == path) {
-        EXPECT_TRUE(platform.boxes.empty());
-        EXPECT_EQ(form->itemEntries().size(), items);
-        // The header (its line end made CR LF), then every item line as it stands.
-        EXPECT_EQ(form->documentText().size(), static_cast<std::size_t>(test::kHeader.size() + 1 + items * line.size()));
-        EXPECT_EQ(form->windowTitle(), path + QStringLiteral(" - ") + test::kBase);
-    } else {
-        ASSERT_EQ(platform.boxes.size(), 1u);
-        EXPECT_TRUE(platform.boxes[0].text.startsWith(displayPath(path) + QStringLiteral("\r\n\r\n")));
-        EXPECT_EQ(platform.boxes[0].style, MsgStyle::Exclamation);
-        EXPECT_TRUE(form->documentPath().isEmpty());
-        EXPECT_EQ(form->windowTitle(), test::kBase);
-    }
+    ASSERT_EQ(form->documentPath(), path);
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(form->itemEntries().size(), items);
+    // The header (its line end made CR LF), then every item line as it stands.
+    EXPECT_EQ(form->documentText().size(), static_cast<std::size_t>(test::kHeader.size() + 1 + items * line.size()));
+    EXPECT_EQ(form->windowTitle(), path + QStringLiteral(" - ") + test::kBase);
     EXPECT_FALSE(platform.busy);
 }
 

@@ -170,6 +170,65 @@ TEST_F(ReadFaults, SaveOntoAPathThatBecameAPipeKeepsThePipe)
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// ---- the reason a file is refused, in the user's words
+
+struct Refusal {
+    const char* name;
+    bool conversionSource;  // else opened as a color.ini
+    QString fileName;
+    QByteArray bytes;       // empty: no file is made
+    QString reason;         // the box after the path and the empty line
+};
+
+void PrintTo(const Refusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const QString kUtf8 = QStringLiteral("UTF-8で書かれたファイルです。Shift_JIS(CP932)のファイルではないため、読み込みを中止しました。");
+
+class ReadRefusals : public FaultFlow, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(ReadRefusals, NameTheTrueReason)
+{
+    const Refusal& c = GetParam();
+    const QString path = folder.file(c.fileName);
+    if (!c.bytes.isEmpty())
+        test::writeBytes(path, c.bytes);
+    start();
+    if (c.conversionSource) {
+        platform.boxAnswers = {MsgResult::Yes, MsgResult::Yes};
+        platform.openAnswers = {path};
+        platform.saveAnswers = {folder.file(QStringLiteral("new.ini"))};
+        form->MENU_FILE_FILE_Click(4);
+    } else {
+        platform.openAnswers = {path};
+        form->MENU_FILE_FILE_Click(0);
+    }
+
+    ASSERT_FALSE(platform.boxes.empty());
+    EXPECT_EQ(platform.boxes.back().text, displayPath(path) + QStringLiteral("\r\n\r\n") + c.reason);
+    EXPECT_EQ(platform.boxes.back().style, MsgStyle::Exclamation);
+    EXPECT_TRUE(form->documentPath().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("new.ini"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadRefusals,
+    ::testing::Values(
+        // Once "not found".
+        Refusal{"a_name_over_the_system_limit", false, QString(300, u'a') + QStringLiteral(".ini"), {},
+                test::kReadFailed + QStringLiteral("ファイル名またはパスが長すぎます。")},
+        Refusal{"utf8", false, QStringLiteral("color.ini"), kScheme.toUtf8(), kUtf8},
+        Refusal{"utf8_with_a_byte_order_mark", false, QStringLiteral("color.ini"), QByteArray("\xEF\xBB\xBF// a\r\n"),
+                kUtf8},
+        // A source is only read: nothing may speak of saving it.
+        Refusal{"utf8_conversion_source", true, QStringLiteral("old.ini"), QByteArray("\xEF\xBB\xBF// a\r\n"), kUtf8},
+        Refusal{"conversion_source_that_is_not_cp932", true, QStringLiteral("old.ini"),
+                QByteArray("// o\r\n// o\r\n// \x80\r\n"),
+                QStringLiteral("3行目: Shift_JIS(CP932)の文字として読めないバイトがあります。\r\n読み込みを中止しました。")}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
 // ---- a symbolic link saved through
 
 enum class LinkCommand { Save, SaveAsOverTheLink };

@@ -61,21 +61,31 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
                                                                   : other;
     std::unique_ptr<ImmutableAttribute> immutable;
     std::unique_ptr<ReadOnlyMode> mode;
+    // The reason the warning must give, by what stopped the write.
+    const QString fileDenied = QStringLiteral("このファイルを書き換える権限がありません。");
+    const QString folderDenied = QStringLiteral("保存先のフォルダーにファイルを作る権限がありません。");
+    const QString readOnlyDisk = QStringLiteral("読み取り専用のドライブです。");
+    QString reason;
     switch (c.block) {
     case Block::ReadOnlyFile:
+        reason = fileDenied;
         if (test::runningAsRoot()) {
             immutable = std::make_unique<ImmutableAttribute>(target);
             if (!immutable->isSet() && !mount.makeReadOnly())
                 GTEST_SKIP() << "as root no file mode stops a write, chattr +i failed (" << immutable->failure()
                              << ") and so did a read-only tmpfs (" << mount.failure() << ")";
+            if (!immutable->isSet())
+                reason = readOnlyDisk;
         } else {
             mode = std::make_unique<ReadOnlyMode>(target);
             ASSERT_TRUE(mode->isSet());
         }
         break;
     case Block::ReadOnlyFolder:
+        reason = folderDenied;
         if (mount.mounted()) {
             ASSERT_TRUE(mount.makeReadOnly()) << mount.failure();
+            reason = readOnlyDisk;
         } else if (test::runningAsRoot()) {
             immutable = std::make_unique<ImmutableAttribute>(work);
             if (!immutable->isSet())
@@ -87,6 +97,7 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
         }
         break;
     case Block::FullDisk:
+        reason = QStringLiteral("ディスクの空き容量が足りません。");
         if (mount.mounted()) {
             ASSERT_TRUE(mount.fill(QStringLiteral("filler"))) << mount.failure();
         } else if (!test::runningAsRoot() && c.command != Command::SaveAsNewName && QFileInfo::exists("/dev/full")) {
@@ -95,6 +106,7 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
             // device before it writes, which ends the same for the user.
             ASSERT_TRUE(QFile::remove(target));
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), target));
+            reason = QStringLiteral("通常のファイルではありません。");
         } else {
             GTEST_SKIP() << "no full file system to be had: " << mount.failure()
                          << (test::runningAsRoot() ? "" : "; /dev/full gives no folder to create a new file in");
@@ -121,6 +133,7 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
     }
 
     expectWarningLast(target, test::kWriteFailed);
+    EXPECT_EQ(platform.boxes.back().text, target + QStringLiteral("\r\n\r\n") + test::kWriteFailed + reason);
     EXPECT_EQ(platform.boxes.size(), boxes);
     EXPECT_EQ(test::snapshot(work), before);
     // The window still holds the document as it was read, under its old path.

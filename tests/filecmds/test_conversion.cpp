@@ -171,6 +171,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"fullwidth_case", u"/d/ＣＯＬＯＲ.ini", u"/d/ｃｏｌｏｒ.ini", true},
                       PathCase{"latin1_case", u"/d/Ähnlich.ini", u"/d/äHNLICH.ini", true},
                       PathCase{"cyrillic_case", u"/d/Цвет.ini", u"/d/цвет.ini", true},
+                      // Letters beyond Latin-1: the digraph, its title case, Greek final sigma.
+                      PathCase{"digraph_case", u"/d/Ǆold.ini", u"/d/ǆold.ini", true},
+                      PathCase{"digraph_title_case", u"/d/ǅold.ini", u"/d/ǆOLD.ini", true},
+                      PathCase{"final_sigma", u"/d/ΣΟΦΟΣ.ini", u"/d/σοφος.ini", true},
+                      PathCase{"armenian_case", u"/d/Գույն.ini", u"/d/գույն.ini", true},
+                      // Windows upper-cases and never lower-cases: these name other files there.
+                      PathCase{"dotted_capital_i", u"/d/İ.ini", u"/d/i.ini", false},
+                      PathCase{"kelvin_sign", u"/d/\u212A.ini", u"/d/k.ini", false},
+                      PathCase{"sharp_s", u"/d/ß.ini", u"/d/SS.ini", false},
                       PathCase{"other_name", u"/d/color.ini", u"/d/color2.ini", false},
                       PathCase{"prefix_only", u"/d/color.ini", u"/d/color.ini.bak", false},
                       // Kana have no case: a voiced mark is a different name.

@@ -139,8 +139,10 @@ TEST_P(SaveAsTable, WritesThePathTheNameLeadsTo)
 INSTANTIATE_TEST_SUITE_P(
     Names, SaveAsTable,
     ::testing::Values(SaveAsCase{"no_extension_gets_ini", "plain", "scheme", "scheme.ini"},
-                      // Any "." in the path counts, in a folder name too.
-                      SaveAsCase{"dot_in_folder_keeps_name", "my.colors", "scheme", "scheme"},
+                      // Only the file name counts: a "." in a folder name does not.
+                      SaveAsCase{"dot_in_folder_gets_ini", "my.colors", "scheme", "scheme.ini"},
+                      SaveAsCase{"hidden_folder_gets_ini", ".config", "scheme", "scheme.ini"},
+                      SaveAsCase{"dotted_name_kept", "plain", "scheme.v2", "scheme.v2"},
                       SaveAsCase{"ini_name_is_created", "plain", "new.ini", "new.ini"},
                       SaveAsCase{"other_extension_kept", "plain", "scheme.txt", "scheme.txt"},
                       SaveAsCase{"names_outside_cp932", "dossier é", "schème🎨", "schème🎨.ini"}),

@@ -1,7 +1,15 @@
 // The Help menu on a started window, and the read-me file that ships beside the program.
 #include "filecmds/flowfixture.h"
+#include "help/readmeviewer.h"
 #include "platform/cp932.h"
 #include "platform/platform.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +47,7 @@ protected:
     }
 };
 
+#ifdef Q_OS_WIN
 TEST_F(HelpFlow, ReadMeGoesToTheDefaultHandlerUnderTheHourglass)
 {
     form->MENU_HELP_HELP_Click();
@@ -46,6 +55,76 @@ TEST_F(HelpFlow, ReadMeGoesToTheDefaultHandlerUnderTheHourglass)
     EXPECT_TRUE(platform.boxes.empty());
     EXPECT_EQ(platform.log, (QStringList{"busy", "external", "idle"}));
 }
+#else
+// Beside the program: CP932, with a line that UTF-8 would turn into mojibake.
+const QString kReadMe = QStringLiteral("Tinctora 説明書\n\n①色の変更　～　表示\n検索語はここ\n最後の検索語\n");
+
+class ReadMeViewerFlow : public HelpFlow {
+protected:
+    ReadMeViewer* openViewer()
+    {
+        form->MENU_HELP_HELP_Click();
+        auto* viewer = form->findChild<ReadMeViewer*>();
+        EXPECT_NE(viewer, nullptr);
+        return viewer;
+    }
+};
+
+TEST_F(ReadMeViewerFlow, ShowsTheCp932TextWithItsPathAsCaption)
+{
+    folder.writeLines(QStringLiteral("ReadMe.txt"), kReadMe);
+    ReadMeViewer* viewer = openViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(viewer->isWindow());
+    EXPECT_EQ(viewer->windowTitle(), appDir() + QStringLiteral("ReadMe.txt"));
+    EXPECT_EQ(viewer->textView()->toPlainText() + u'\n', kReadMe);
+    EXPECT_TRUE(viewer->textView()->isReadOnly());
+    EXPECT_TRUE(platform.externalOpens.isEmpty());
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(platform.log, (QStringList{"busy", "idle"}));
+    // A second press shows the same window again, not another one.
+    form->MENU_HELP_HELP_Click();
+    EXPECT_EQ(form->findChildren<ReadMeViewer*>().size(), 1);
+    expectStateUntouched();
+}
+
+TEST_F(ReadMeViewerFlow, CtrlFSearchesAndEscapeCloses)
+{
+    folder.writeLines(QStringLiteral("ReadMe.txt"), kReadMe);
+    QPointer<ReadMeViewer> viewer = openViewer();
+    ASSERT_TRUE(viewer);
+    QApplication::setActiveWindow(viewer);
+    QTest::keyClick(viewer, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(viewer->searchLine()->isVisible());
+    ASSERT_TRUE(viewer->searchLine()->hasFocus());
+    viewer->searchLine()->insert(QStringLiteral("検索語"));  // typed through the input method
+    QTest::keyClick(viewer->searchLine(), Qt::Key_Return);
+    const QTextCursor first = viewer->textView()->textCursor();
+    EXPECT_EQ(first.selectedText(), QStringLiteral("検索語"));
+    EXPECT_EQ(first.block().text(), QStringLiteral("検索語はここ"));
+    QTest::keyClick(viewer->searchLine(), Qt::Key_Return);
+    EXPECT_EQ(viewer->textView()->textCursor().block().text(), QStringLiteral("最後の検索語"));
+    // After the last match the search starts again at the top.
+    QTest::keyClick(viewer->searchLine(), Qt::Key_Return);
+    EXPECT_EQ(viewer->textView()->textCursor().block().text(), QStringLiteral("検索語はここ"));
+    EXPECT_FALSE(viewer->findNext(QStringLiteral("どこにもない")));
+    EXPECT_EQ(viewer->textView()->textCursor().block().text(), QStringLiteral("検索語はここ"));
+
+    QTest::keyClick(viewer->searchLine(), Qt::Key_Escape);
+    EXPECT_TRUE(!viewer || !viewer->isVisible());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(ReadMeViewerFlow, AFileThatIsNotCp932IsNotShownAsMojibake)
+{
+    folder.write(QStringLiteral("ReadMe.txt"), QByteArray("\x82\xa0\xff\xfe broken\r\n"));
+    form->MENU_HELP_HELP_Click();
+    EXPECT_EQ(form->findChild<ReadMeViewer*>(), nullptr);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, QStringLiteral("ReadMe.txt を開くことができませんでした。"));
+}
+#endif
 
 TEST_F(HelpFlow, HomePageGoesToTheDefaultHandler)
 {
@@ -53,6 +132,20 @@ TEST_F(HelpFlow, HomePageGoesToTheDefaultHandler)
     EXPECT_EQ(platform.externalOpens, QStringList{QStringLiteral("http://tinctora.example/")});
     EXPECT_TRUE(platform.boxes.empty());
     EXPECT_EQ(platform.log, (QStringList{"busy", "external", "idle"}));
+}
+
+TEST_F(HelpFlow, ALauncherThatFailsAfterStartingGivesTheBoxWithTheAddress)
+{
+    form->MENU_HELP_WWW_Click();
+    ASSERT_TRUE(platform.launcherEnded);
+    platform.launcherEnded(false);
+    EXPECT_TRUE(platform.boxes.empty());
+    platform.launcherEnded(true);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, QStringLiteral("http://tinctora.example/ を開くことができませんでした。"));
+    EXPECT_EQ(platform.boxes[0].style, MsgStyle::Critical);
+    EXPECT_EQ(platform.boxes[0].title, QStringLiteral("Tinctora"));
+    expectStateUntouched();
 }
 
 struct FailureCase {
@@ -77,8 +170,9 @@ TEST_P(HelpFailure, ErrorBoxAfterThePointerIsBack)
     EXPECT_EQ(platform.boxes[0].text, GetParam().text);
     EXPECT_EQ(platform.boxes[0].style, MsgStyle::Critical);
     EXPECT_EQ(platform.boxes[0].title, QStringLiteral("Tinctora"));
-    EXPECT_EQ(platform.log, (QStringList{"busy", "external", "idle", "box"}));
-    EXPECT_EQ(platform.externalOpens.size(), 1) << "nothing is retried";
+    EXPECT_EQ(platform.log.last(), QStringLiteral("box"));
+    EXPECT_EQ(platform.log.indexOf(QStringLiteral("idle")), platform.log.size() - 2);
+    EXPECT_LE(platform.externalOpens.size(), 1) << "nothing is retried";
     expectStateUntouched();
 }
 
@@ -112,8 +206,16 @@ TEST(HelpFolder, PathWithSpacesIsPassedUnchanged)
     platform.openAnswers = {QString()};
     Form1 form(platform, program);
     form.Form_Load();
+    QFile::copy(test::shippedFile(QStringLiteral("ReadMe.txt")), program + kSep + QStringLiteral("ReadMe.txt"));
     form.MENU_HELP_HELP_Click();
+#ifdef Q_OS_WIN
     EXPECT_EQ(platform.externalOpens, QStringList{program + kSep + QStringLiteral("ReadMe.txt")});
+#else
+    auto* viewer = form.findChild<ReadMeViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle(), program + kSep + QStringLiteral("ReadMe.txt"));
+    EXPECT_TRUE(platform.boxes.empty());
+#endif
 }
 
 // The read-me that ships beside the program: CP932 with CR LF line ends.

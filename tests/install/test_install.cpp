@@ -4,6 +4,7 @@
 #include "app/appinfo.h"
 #include "app/form1.h"
 #include "app/programfolders.h"
+#include "help/readmeviewer.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -269,10 +271,14 @@ TEST_F(InstalledStart, TheDialogsAndTheHelpUseTheRightFolders)
     ASSERT_EQ(platform.dialogs.size(), 1u);
     EXPECT_EQ(platform.dialogs[0].folder, QDir::toNativeSeparators(userFolder()) + QDir::separator());
 
+    // The shared ReadMe.txt, in the program's own viewer.
     window->MENU_HELP_HELP_Click();
-    ASSERT_EQ(platform.externalOpens.size(), 1);
-    EXPECT_EQ(QFileInfo(platform.externalOpens[0]).canonicalFilePath(),
+    EXPECT_TRUE(platform.boxes.empty());
+    const auto* viewer = window->findChild<ReadMeViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(QFileInfo(viewer->windowTitle()).canonicalFilePath(),
               QFileInfo(installed(QStringLiteral("share/tinctora/ReadMe.txt"))).canonicalFilePath());
+    EXPECT_FALSE(viewer->textView()->toPlainText().isEmpty());
 }
 
 TEST_F(InstalledStart, ASchemeTheUserSavedIsOpenedNotReplaced)

@@ -4,15 +4,34 @@
 #include "support/testfiles.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextStream>
+#include <QTextTable>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace tinctora {
 namespace {
@@ -70,6 +89,55 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{307, QMessageBox::Warning, {"はい(&Y)", "いいえ(&N)", "キャンセル"}, "いいえ(&N)", 2}),
     [](const auto& info) { return std::to_string(info.param.style); });
 
+TEST(BoxLines, LongLinesBreakBetweenCharactersNeverBeforeAClosingMark)
+{
+    QFont font = japaneseUiFont();
+    const QFontMetrics metrics(font);
+    const int full = metrics.horizontalAdvance(QChar(0x3042));
+    const int width = 10 * full;
+    // Ten characters fit; the eleventh is "。", which may not begin a line.
+    const QStringList lines = breakBoxLines(QStringLiteral("あいうえおかきくけこ。さしすせそ\r\n短い行"), metrics, width);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.join(QString()), QStringLiteral("あいうえおかきくけこ。さしすせそ短い行"));
+    EXPECT_EQ(lines.constLast(), QStringLiteral("短い行"));
+    for (const QString& line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        EXPECT_FALSE(line.startsWith(u'。') || line.startsWith(u'」')) << line.toStdString();
+        EXPECT_FALSE(line.endsWith(u'「')) << line.toStdString();
+    }
+    EXPECT_EQ(lines[0], QStringLiteral("あいうえおかきくけ"));
+    EXPECT_EQ(lines[1], QStringLiteral("こ。さしすせそ"));
+    // An opening bracket goes with what follows it.
+    const QStringList quoted = breakBoxLines(QStringLiteral("あいうえおかきくけ「こ」"), metrics, width);
+    EXPECT_EQ(quoted, (QStringList{"あいうえおかきくけ", "「こ」"}));
+    // A path without spaces is broken too, and nothing is lost.
+    const QString path = QStringLiteral("/home/user/") + QString(200, u'x') + QStringLiteral("/color.ini");
+    EXPECT_EQ(breakBoxLines(path, metrics, width).join(QString()), path);
+}
+
+TEST(MessageBox, ALineOfFortyFullWidthCharactersStaysWhole)
+{
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    const QString forty = QString(39, QChar(0x3042)) + QChar(0x3002);
+    const QString longer = QString(70, QChar(0x3044)) + QStringLiteral("す。");
+    whenBoxShows([&](QMessageBox& box) {
+        const QStringList shown = box.text().split(u'\n');
+        EXPECT_EQ(shown.first(), forty);
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const QFontMetrics metrics(label->font());
+        // The label is wide enough for the whole line: Qt's own wrapping never breaks it.
+        EXPECT_GE(label->width(), metrics.horizontalAdvance(forty));
+        EXPECT_GE(shown.size(), 3);
+        for (const QString& line : shown) {
+            EXPECT_LE(metrics.horizontalAdvance(line), label->width()) << line.toStdString();
+            EXPECT_FALSE(line.startsWith(QChar(0x3002))) << line.toStdString();
+        }
+        box.button(QMessageBox::Ok)->click();
+    });
+    platform.messageBox(nullptr, forty + QStringLiteral("\r\n") + longer, MsgStyle::Critical);
+}
+
 TEST(MessageBox, YesAndNoAnswerSixAndSevenAndAGivenTitleIsShown)
 {
     QtPlatform platform(QStringLiteral("Tinctora"));
@@ -92,17 +160,199 @@ TEST(MessageBox, TextIsNeverTakenForMarkup)
     platform.messageBox(nullptr, QStringLiteral("<b>C:\\a</b>"), 48);
 }
 
-TEST(NameFilters, KeepDisplayNamesThatAlreadyShowTheirPattern)
+TEST(NameFilters, GiveQtThePatternsAndAllFilesMatchesNamesWithoutADot)
 {
     const QChar nul(u'\0');
     QString first;
     EXPECT_EQ(qtNameFilters(QStringLiteral("設定ファイル(*.ini)") + nul + QStringLiteral("*.ini") + nul +
                                 QStringLiteral("全てのファイル(*.*)") + nul + QStringLiteral("*.*") + nul,
                             &first),
-              QStringLiteral("設定ファイル(*.ini);;全てのファイル(*.*)"));
-    EXPECT_EQ(first, QStringLiteral("設定ファイル(*.ini)"));
+              QStringLiteral("設定ファイル(*.ini) (*.ini);;全てのファイル(*.*) (*)"));
+    EXPECT_EQ(first, QStringLiteral("設定ファイル(*.ini) (*.ini)"));
     EXPECT_EQ(qtNameFilters(QStringLiteral("Text") + nul + QStringLiteral("*.txt;*.log") + nul),
               QStringLiteral("Text (*.txt *.log)"));
+}
+
+const QString kFilter = QStringLiteral("設定ファイル(*.ini)") + QChar(0) + QStringLiteral("*.ini") + QChar(0) +
+                        QStringLiteral("全てのファイル(*.*)") + QChar(0) + QStringLiteral("*.*") + QChar(0);
+
+// Runs inspect() on the modal file dialog once it is up; inspect ends it.
+void whenFileDialogShows(std::function<void(QFileDialog&)> inspect)
+{
+    QTimer::singleShot(0, [inspect] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        inspect(*dialog);
+    });
+}
+
+// Picks the filter of that row as the user does, in the dialog's type list.
+void chooseFilter(QFileDialog& dialog, int row)
+{
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(row);
+    emit types->activated(row);
+}
+
+QStringList filterNames(QFileDialog& dialog)
+{
+    QStringList names;
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    for (int i = 0; types && i < types->count(); ++i)
+        names << types->itemText(i);
+    return names;
+}
+
+TEST(FileDialogs, AllFilesKeepsTheTypedNameAndShowsFilesWithoutADot)
+{
+    test::ProgramFolder dir;
+    dir.write(QStringLiteral("README"), "x");
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    whenFileDialogShows([](QFileDialog& dialog) {
+        EXPECT_EQ(filterNames(dialog), (QStringList{"設定ファイル(*.ini)", "全てのファイル(*.*)"}));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("color.ini"));
+        chooseFilter(dialog, 1);
+        EXPECT_EQ(name->text(), QStringLiteral("color.ini"));
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        EXPECT_TRUE(QDir::match(files->nameFilters(), QStringLiteral("README")));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Save)->click();
+    });
+    const QString chosen = platform.saveFileDialog(nullptr, QStringLiteral("保存"), kFilter, dir.path(),
+                                                   QStringLiteral("color.ini"));
+    EXPECT_EQ(chosen, dir.file(QStringLiteral("color.ini")));
+}
+
+TEST(FileDialogs, TheOpenDialogListsSettingsFilesFirstAndEveryFileOnRequest)
+{
+    test::ProgramFolder dir;
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    whenFileDialogShows([](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("設定ファイル(*.ini)"));
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        EXPECT_FALSE(QDir::match(files->nameFilters(), QStringLiteral("README")));
+        EXPECT_TRUE(QDir::match(files->nameFilters(), QStringLiteral("color.ini")));
+        chooseFilter(dialog, 1);
+        EXPECT_TRUE(QDir::match(files->nameFilters(), QStringLiteral("README")));
+        dialog.reject();
+    });
+    EXPECT_EQ(platform.openFileDialog(nullptr, QStringLiteral("開く"), kFilter, dir.path()), QString());
+}
+
+TEST(QtTexts, JapaneseLabelsLoadFromQtsFolderAndAMissingOneIsReportedOnce)
+{
+    {
+        QTranslator translator;
+        QString errors;
+        QTextStream stream(&errors);
+        ASSERT_TRUE(installJapaneseQtTexts(translator, QLibraryInfo::path(QLibraryInfo::TranslationsPath), stream))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+        QCoreApplication::removeTranslator(&translator);
+    }
+    test::ProgramFolder empty;
+    QTranslator translator;
+    QString errors;
+    QTextStream stream(&errors);
+    EXPECT_FALSE(installJapaneseQtTexts(translator, empty.path(), stream));
+    EXPECT_EQ(errors.count(u'\n'), 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("qtbase_ja.qm")));
+    EXPECT_TRUE(errors.contains(empty.path()));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+}
+
+#ifndef Q_OS_WIN
+// A launcher that exits with the given status, as xdg-open does without a handler (4).
+QString fakeLauncher(const test::ProgramFolder& dir, int status)
+{
+    const QString path = dir.write(QStringLiteral("launcher%1").arg(status),
+                                   QStringLiteral("#!/bin/sh\nexit %1\n").arg(status).toLatin1());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// Runs the event loop until the launcher has ended; true when it reported failure.
+bool launcherFailed(QtPlatform& platform, const QString& target, bool isLocalFile)
+{
+    QEventLoop loop;
+    std::optional<bool> failed;
+    const bool started = platform.openExternally(target, isLocalFile, [&](bool f) {
+        failed = f;
+        loop.quit();
+    });
+    EXPECT_TRUE(started);
+    if (!started)
+        return false;
+    if (!failed)
+        loop.exec();
+    // The launcher's process object goes once the loop is left.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return failed.value_or(false);
+}
+
+TEST(Launcher, AFailureAfterStartingIsReportedAndASuccessIsNot)
+{
+    test::ProgramFolder dir;
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    platform.setLauncher(fakeLauncher(dir, 4));
+    EXPECT_TRUE(launcherFailed(platform, QStringLiteral("http://tinctora.example/"), false));
+    platform.setLauncher(fakeLauncher(dir, 0));
+    EXPECT_FALSE(launcherFailed(platform, QStringLiteral("http://tinctora.example/"), false));
+}
+
+TEST(Launcher, NoLauncherAtAllFailsAtOnce)
+{
+    test::ProgramFolder dir;
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    platform.setLauncher(dir.file(QStringLiteral("no-such-launcher")));
+    EXPECT_FALSE(platform.openExternally(QStringLiteral("http://tinctora.example/"), false, [](bool) {}));
+    // A missing local file never reaches the launcher.
+    platform.setLauncher(fakeLauncher(dir, 0));
+    EXPECT_FALSE(platform.openExternally(dir.file(QStringLiteral("ReadMe.txt")), true, [](bool) {}));
+}
+#endif
+
+// The lines of the first table cell of a page as QTextBrowser lays it out
+// (a <br> is a line separator inside the cell's block).
+QStringList firstCellLines(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        if (QTextTable* table = cursor.currentTable()) {
+            const QTextTableCell cell = table->cellAt(0, 0);
+            QString text;
+            for (auto it = cell.begin(); !it.atEnd(); ++it)
+                text += it.currentBlock().text() + QChar(0x2029);
+            text.chop(1);
+            QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\x{2028}\\x{2029}]")));
+            for (QString& line : lines)
+                line = line.trimmed();
+            return lines;
+        }
+    }
+    return {};
+}
+
+TEST(PageAdaptation, ALineBreakThatEndsACellDrawsNoEmptyLine)
+{
+    const QString page = QStringLiteral("<html><body><table><tr><td>\n一行目<br>\n二行目<br>\n</td>"
+                                        "<td>右<BR></td></tr></table></body></html>\n");
+    const QString adapted = adaptForTextBrowser(page);
+    EXPECT_TRUE(adapted.contains(QStringLiteral("一行目<br>"))) << "a break inside the cell stays";
+    EXPECT_TRUE(adapted.contains(QStringLiteral("二行目\n</td>")));
+    EXPECT_TRUE(adapted.contains(QStringLiteral("右</td>")));
+    EXPECT_EQ(firstCellLines(adapted), (QStringList{"一行目", "二行目"}));
+    // As the page stands, the view would draw a third, empty line.
+    EXPECT_EQ(firstCellLines(page), (QStringList{"一行目", "二行目", ""}));
 }
 
 class HtmlView : public ::testing::Test {

@@ -92,6 +92,59 @@ TEST(WriteTextFile, KeepsPermissionsAndSymbolicLinks)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// The preview page is rewritten on every change: straight into the file, which
+// stays the same file, and without a temporary file beside it.
+TEST(WriteTextFilePlainly, RewritesTheFileItselfAndReportsFailures)
+{
+    ProgramFolder dir;
+    const QString path = dir.write(QStringLiteral("page.html"), QByteArray("a longer old page"));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+    ASSERT_FALSE(writeTextFilePlainly(path, u"レス"));
+
+    EXPECT_EQ(readBytes(path), QByteArray("\x83\x8C\x83\x58"));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("page.html")});
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.html")));
+    const auto error = writeTextFilePlainly(dir.file(QStringLiteral("folder.html")), u"x");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(fileErrorMessage(*error), dir.file(QStringLiteral("folder.html")) +
+                                            QStringLiteral("\r\n\r\nファイルに書き込めませんでした。\r\n理由: 同じ名前のフォルダーがあります。"));
+}
+
+// Once "not found" on reading and Qt's English text on writing.
+TEST(TextFile, ANameOverTheSystemLimitIsTheReason)
+{
+    ProgramFolder dir;
+    const QString path = dir.file(QString(300, u'a') + QStringLiteral(".ini"));
+    const TextFileRead read = readTextLines(path);
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(read.error->kind, FileError::Kind::Unreadable);
+    EXPECT_EQ(read.error->reason, QStringLiteral("ファイル名またはパスが長すぎます。"));
+    const auto written = writeTextFile(path, u"a");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fileErrorMessage(*written),
+              path + QStringLiteral("\r\n\r\nファイルに書き込めませんでした。\r\n理由: ファイル名またはパスが長すぎます。"));
+}
+
+TEST(WriteTextFile, ANewFileGetsThePermissionsOfAnyNewFile)
+{
+    ProgramFolder dir;
+    const QString reference = dir.write(QStringLiteral("reference.ini"), QByteArray("x"));
+    const QString path = dir.file(QStringLiteral("new.ini"));
+    ASSERT_FALSE(writeTextFile(path, u"x"));
+    struct stat made {};
+    struct stat expected {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &made), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(reference).constData(), &expected), 0);
+    EXPECT_EQ(made.st_mode, expected.st_mode);
+}
+
 TEST(WriteTextFile, AFolderInTheWayIsAnError)
 {
     ProgramFolder dir;

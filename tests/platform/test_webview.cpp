@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -120,8 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"not_a_colour", "<font color=\"#{123456}\">字</font>", "<font color=\"#{12345G}\">字</font>", false},
         ChangeCase{"text_changed_too", "<font color=\"#{123456}\">前</font>", "<font color=\"#{654321}\">後</font>",
                    false},
-        ChangeCase{"slots_moved", "<font color=\"#{123456}\">字</font><font color=\"#654321\">字</font>",
-                   "<font color=\"#123456\">字</font><font color=\"#{654322}\">字</font>", false},
+        // Only the new page's slots may differ: the page on show may have come
+        // from disk, without slots of its own.
+        ChangeCase{"change_in_a_slot_of_the_new_page",
+                   "<font color=\"#{123456}\">字</font><font color=\"#654321\">字</font>",
+                   "<font color=\"#123456\">字</font><font color=\"#{654322}\">字</font>", true},
+        ChangeCase{"change_outside_the_new_pages_slots",
+                   "<font color=\"#{123456}\">字</font><font color=\"#654321\">字</font>",
+                   "<font color=\"#123457\">字</font><font color=\"#{654321}\">字</font>", false},
         // Digits that Qt draws nowhere cannot be repainted: a full load shows them.
         ChangeCase{"slot_outside_a_tag", "{123456} は文字", "{654321} は文字", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -150,6 +157,24 @@ TEST(PreviewColourChange, ShownPageLooksLikeTheFileOnDisk)
     EXPECT_EQ(shown.toHtml(), read.toHtml());
 }
 
+// At start-up the view shows the page an earlier run left before the new one
+// is written: the new page, differing in its colours, is repainted in place.
+TEST(PreviewColourChange, APageReadFromDiskIsRepaintedInPlace)
+{
+    const SlottedPage before = programPage({u"RES_BG = 0xF123", u"MENU_TEXT = 0xF0F0"});
+    const SlottedPage after = programPage({u"RES_BG = 0xF321", u"MENU_TEXT = 0xF0F0", u"ITA_ON_BG = 0xF00F"});
+    test::ProgramFolder dir;
+    const QString path =
+        dir.writeLines(QStringLiteral("page.html"), QString(before.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    WebView view, fresh;
+    view.navigate(path, QStringLiteral("レス本文"));
+    view.selectAll();
+    view.showPage(path, after.text, after.colourSlots);
+    EXPECT_TRUE(view.textCursor().hasSelection()) << "the page was loaded afresh";
+    fresh.showPage(path, after.text, after.colourSlots);
+    EXPECT_TRUE(rendering(*view.document()) == rendering(*fresh.document()));
+}
+
 // The page's long runs of full-width spaces go into one span each: they must
 // look as one span for each space did.
 TEST(Adaptation, RunsOfFullWidthSpacesLookAsSingleSpaces)
@@ -160,6 +185,7 @@ TEST(Adaptation, RunsOfFullWidthSpacesLookAsSingleSpaces)
     oneByOne.replace(QStringLiteral("<nobr>"), QStringLiteral("<span style=\"white-space:nowrap\">"));
     oneByOne.replace(QStringLiteral("</nobr>"), QStringLiteral("</span>"));
     oneByOne.replace(QChar(0x3000), QStringLiteral("<span style=\"white-space:pre\">\u3000</span>"));
+    oneByOne.remove(QRegularExpression(QStringLiteral("<br>(?=\\s*</td>)")));
     const QString merged = adaptForTextBrowser(page);
     EXPECT_LT(merged.size(), oneByOne.size());
     EXPECT_TRUE(merged.contains(QStringLiteral("\">\u3000\u3000\u3000</span>")));

@@ -222,8 +222,10 @@ TEST(PreviewPage, UpdatedAfterReplacedLinesEqualsAFreshPage)
         updatePreviewPage(page, text, replaced);
         const PreviewPage fresh = previewPage(text, kBase, kSample);
         ASSERT_EQ(page.text, fresh.text) << "round " << round;
-        for (std::size_t k = 0; k < page.keys.size(); ++k)
+        for (std::size_t k = 0; k < page.keys.size(); ++k) {
             ASSERT_EQ(page.keys[k].found, fresh.keys[k].found) << "round " << round << ", key " << k;
+            ASSERT_EQ(fresh.keys[k].found, text.find(fresh.keys[k].name)) << "round " << round << ", key " << k;
+        }
     }
 }
 

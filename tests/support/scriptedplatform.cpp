@@ -69,9 +69,10 @@ QString ScriptedPlatform::saveFileDialog(QWidget*, const QString& title, const Q
     return takeFront(saveAnswers, QString(), "save dialog");
 }
 
-bool ScriptedPlatform::openExternally(const QString& fileOrUrl, bool)
+bool ScriptedPlatform::openExternally(const QString& fileOrUrl, bool, std::function<void(bool)> ended)
 {
     externalOpens << fileOrUrl;
+    launcherEnded = std::move(ended);
     log << QStringLiteral("external");
     return externalOpenSucceeds;
 }

@@ -40,6 +40,8 @@ public:
     std::deque<std::int32_t> colourAnswers;
     std::deque<int> listAnswers;  // an index, or -1 to close the list
     bool externalOpenSucceeds = true;
+    // What the last started launcher calls when it ends (true: it failed).
+    std::function<void(bool)> launcherEnded;
     std::function<bool(const QString&)> existsOverride;  // else the real file system
     std::function<void()> onPump;
 
@@ -60,7 +62,8 @@ public:
                            const QString& initialDir) override;
     QString saveFileDialog(QWidget* owner, const QString& title, const QString& filter,
                            const QString& initialDir, const QString& initialName) override;
-    bool openExternally(const QString& fileOrUrl, bool isLocalFile) override;
+    bool openExternally(const QString& fileOrUrl, bool isLocalFile,
+                        std::function<void(bool failed)> launcherEnded) override;
     bool fileExists(const QString& path) override;
     void pumpEvents() override;
     void setBusy(bool busy) override;

@@ -1,0 +1,340 @@
+// A save replaces the bytes of a file and nothing else: owner, group,
+// permissions, ACLs, extended attributes and the file's other names stay as
+// they were, whoever saves, and a save that fails half-way puts the old bytes
+// back.
+#include "faultfixture.h"
+
+#include "platform/cp932.h"
+#include "platform/textfile.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace tinctora {
+namespace {
+
+using test::runningAsRoot;
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Everything of a file that a save must keep, and its bytes.
+struct Stamp {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    ino_t inode = 0;
+    nlink_t links = 0;
+    std::map<std::string, std::string> attributes;  // ACLs among them
+    QByteArray bytes;
+
+    bool sameKeep(const Stamp& o) const
+    {
+        return owner == o.owner && group == o.group && mode == o.mode && links == o.links &&
+               attributes == o.attributes;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Stamp& s)
+{
+    os << "owner " << s.owner << " group " << s.group << " mode " << std::oct << s.mode << std::dec << " links "
+       << s.links << " attributes {";
+    for (const auto& [name, value] : s.attributes)
+        os << ' ' << name << '(' << value.size() << " bytes)";
+    return os << " }";
+}
+
+Stamp stampOf(const QString& path)
+{
+    Stamp s;
+    struct stat info {};
+    EXPECT_EQ(::stat(native(path).constData(), &info), 0) << path.toStdString();
+    s.owner = info.st_uid;
+    s.group = info.st_gid;
+    s.mode = info.st_mode;
+    s.inode = info.st_ino;
+    s.links = info.st_nlink;
+    std::string names(65536, '\0');
+    const ssize_t size = ::listxattr(native(path).constData(), names.data(), names.size());
+    for (ssize_t start = 0; start < size;) {
+        const std::string name(names.data() + start);
+        std::string value(65536, '\0');
+        const ssize_t got = ::getxattr(native(path).constData(), name.c_str(), value.data(), value.size());
+        value.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+        s.attributes[name] = value;
+        start += static_cast<ssize_t>(name.size()) + 1;
+    }
+    s.bytes = test::readBytes(path);
+    return s;
+}
+
+bool run(const QString& program, const QStringList& arguments, std::string* failure)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *failure = (program + u' ' + arguments.join(u' ') + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(process.readAllStandardError()))
+                       .toStdString();
+        return false;
+    }
+    return true;
+}
+
+const QString kOldText = QStringLiteral("// old\r\nRES_BG = 0xF00F\r\n");
+const QByteArray kOldBytes = kOldText.toLatin1();
+const std::u16string kNewText = u"// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\r\nRES_BG = 0xF123\r\n";
+
+// ---- saved by the program's own user
+
+struct KeepCase {
+    const char* name;
+    bool needsRoot;
+    // Prepares file (in folder) and says why it could not, if it could not.
+    std::function<bool(const QString& folder, const QString& file, std::string* failure)> prepare;
+};
+
+void PrintTo(const KeepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+bool setAttribute(const QString&, const QString& file, std::string* failure)
+{
+    return run(QStringLiteral("setfattr"), {"-n", "user.tinctora.note", "-v", "keep me", file}, failure);
+}
+
+bool setAcl(const QString&, const QString& file, std::string* failure)
+{
+    return run(QStringLiteral("setfacl"), {"-m", "u:65534:rw-,g:65534:r--", file}, failure);
+}
+
+bool otherOwner(const QString&, const QString& file, std::string* failure)
+{
+    if (::chown(native(file).constData(), 65534, 65534) != 0 || ::chmod(native(file).constData(), 0600) != 0) {
+        *failure = "chown/chmod failed";
+        return false;
+    }
+    return true;
+}
+
+bool hardLink(const QString& folder, const QString& file, std::string* failure)
+{
+    if (::link(native(file).constData(), native(test::inFolder(folder, QStringLiteral("other name.ini"))).constData()) != 0) {
+        *failure = "link failed";
+        return false;
+    }
+    return true;
+}
+
+class SaveKeeps : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(SaveKeeps, EverythingButTheBytes)
+{
+    const KeepCase& c = GetParam();
+    if (c.needsRoot && !runningAsRoot())
+        GTEST_SKIP() << "giving a file to another user needs root";
+    test::ProgramFolder dir;
+    const QString folder = dir.file(QStringLiteral("schemes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = test::inFolder(folder, QStringLiteral("color.ini"));
+    test::writeBytes(file, kOldBytes);
+    std::string failure;
+    if (!c.prepare(folder, file, &failure))
+        GTEST_SKIP() << "cannot prepare the file (" << failure << ")";
+    const Stamp before = stampOf(file);
+    const test::FolderSnapshot others = [&] {
+        test::FolderSnapshot all = test::snapshot(folder);
+        std::erase_if(all, [](const auto& entry) { return entry.first == QStringLiteral("color.ini"); });
+        return all;
+    }();
+
+    ASSERT_FALSE(writeTextFile(file, kNewText));
+
+    const Stamp after = stampOf(file);
+    EXPECT_TRUE(after.sameKeep(before)) << "before: " << before << "\nafter:  " << after;
+    EXPECT_EQ(after.bytes, QByteArray::fromStdString(*cp932::encode(kNewText)));
+    // Another name of the file shows the new bytes too; nothing else changed or was left behind.
+    test::FolderSnapshot rest = test::snapshot(folder);
+    std::erase_if(rest, [](const auto& entry) { return entry.first == QStringLiteral("color.ini"); });
+    if (before.links > 1) {
+        EXPECT_EQ(after.inode, before.inode);
+        ASSERT_EQ(rest.size(), 1u);
+        EXPECT_EQ(rest[0].second, after.bytes);
+    } else {
+        EXPECT_EQ(rest, others);
+    }
+}
+
+// The folder hands a default ACL to every file created in it; the file, older
+// than that ACL, has none and must not get one from a save.
+bool folderDefaultAcl(const QString& folder, const QString&, std::string* failure)
+{
+    return run(QStringLiteral("setfacl"), {"-d", "-m", "u:65534:rwx", folder}, failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveKeeps,
+    ::testing::Values(
+        KeepCase{"owner_group_and_mode_of_another_user", true, otherOwner},
+        KeepCase{"a_user_attribute", false, setAttribute},
+        KeepCase{"an_acl", false, setAcl},
+        KeepCase{"no_acl_from_the_folders_default", false, folderDefaultAcl},
+        KeepCase{"a_hard_link", false, hardLink},
+        KeepCase{"all_at_once", true,
+                 [](const QString& folder, const QString& file, std::string* failure) {
+                     return setAttribute(folder, file, failure) && setAcl(folder, file, failure) &&
+                            otherOwner(folder, file, failure) && hardLink(folder, file, failure);
+                 }}),
+    [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+
+// ---- saved by another user, through the command-line tool
+
+constexpr uid_t kOwner = 4001;
+constexpr gid_t kOwnersGroup = 4002;
+constexpr uid_t kSaver = 4003;
+
+struct OtherUserCase {
+    const char* name;
+    mode_t folderMode;
+    gid_t folderGroup;
+    mode_t fileMode;
+    bool saverInTheGroup;
+    const char* command;
+    int exitCode;
+    const char* reason;  // nullptr: the command succeeds
+};
+
+void PrintTo(const OtherUserCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SavedByAnotherUser : public ::testing::TestWithParam<OtherUserCase> {};
+
+TEST_P(SavedByAnotherUser, KeepsTheOwnerOrSaysWhoMayNot)
+{
+    const OtherUserCase& c = GetParam();
+    if (!runningAsRoot())
+        GTEST_SKIP() << "running a save as other users needs root";
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    test::ProgramFolder dir;
+    ASSERT_EQ(::chmod(native(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.file(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = test::inFolder(folder, QStringLiteral("color.ini"));
+    const QByteArray loose = test::cp932Lines(test::kHeader + QStringLiteral("RES_BG=0xF00F\n"));
+    test::writeBytes(file, loose);
+    ASSERT_EQ(::chown(native(file).constData(), kOwner, kOwnersGroup), 0);
+    ASSERT_EQ(::chmod(native(file).constData(), c.fileMode), 0);
+    ASSERT_EQ(::chown(native(folder).constData(), kOwner, c.folderGroup), 0);
+    ASSERT_EQ(::chmod(native(folder).constData(), c.folderMode), 0);
+    const Stamp before = stampOf(file);
+
+    QProcess tool;
+    tool.start(QStringLiteral("setpriv"),
+               {QStringLiteral("--reuid=%1").arg(kSaver), QStringLiteral("--regid=%1").arg(kSaver),
+                c.saverInTheGroup ? QStringLiteral("--groups=%1").arg(kOwnersGroup) : QStringLiteral("--clear-groups"),
+                QStringLiteral(TINCTORA_CLI_PATH), QString::fromLatin1(c.command), file});
+    ASSERT_TRUE(tool.waitForFinished(-1));
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), c.exitCode) << err.toStdString();
+
+    const Stamp after = stampOf(file);
+    EXPECT_TRUE(after.sameKeep(before)) << "before: " << before << "\nafter:  " << after;
+    if (c.reason) {
+        EXPECT_TRUE((out + err).contains(QStringLiteral("\n理由: ") + QString::fromUtf8(c.reason) + u'\n'))
+            << (out + err).toStdString();
+        EXPECT_EQ(after.bytes, loose);
+    } else if (std::string_view(c.command) == "normalize") {
+        EXPECT_EQ(after.bytes, test::cp932Lines(test::kHeader + QStringLiteral("RES_BG = 0xF00F\n")));
+    }
+    // Neither a temporary file nor a copy of the old bytes is left in the folder.
+    ASSERT_EQ(test::snapshot(folder).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SavedByAnotherUser,
+    ::testing::Values(
+        // The saver may write the file and the folder, but cannot give a new file to its owner.
+        OtherUserCase{"group_member_saves_a_file_of_another_owner", 0775, kOwnersGroup, 0664, true, "normalize", 0,
+                      nullptr},
+        OtherUserCase{"no_permission_on_the_file", 0777, kOwner, 0644, false, "normalize", 1,
+                      "このファイルを書き換える権限がありません。"},
+        OtherUserCase{"no_permission_on_the_folder", 0755, kOwner, 0666, false, "normalize", 1,
+                      "保存先のフォルダーにファイルを作る権限がありません。"},
+        OtherUserCase{"no_permission_to_read_the_file", 0755, kOwner, 0600, false, "check", 1,
+                      "このファイルを読み込む権限がありません。"},
+        OtherUserCase{"no_permission_to_open_the_folder", 0700, kOwner, 0644, false, "check", 1,
+                      "ファイルのあるフォルダーを開く権限がありません。"}),
+    [](const ::testing::TestParamInfo<OtherUserCase>& info) { return std::string(info.param.name); });
+
+// ---- a save in place that runs out of space
+
+TEST(SaveInPlace, ThatRunsOutOfSpacePutsTheOldBytesBack)
+{
+    test::ProgramFolder dir;
+    const QString folder = dir.file(QStringLiteral("small"));
+    test::ScratchMount mount(folder, "256k");
+    if (!mount.mounted())
+        GTEST_SKIP() << "no file system of our own to fill: " << mount.failure();
+    // Just under one page of the file system, so that the normalised text
+    // (two spaces more a line) needs a block that is not there.
+    QString loose = test::kHeader;
+    while (test::cp932Lines(loose + QStringLiteral("RES_BG=0xF00F\n")).size() <= 4096)
+        loose += QStringLiteral("RES_BG=0xF00F\n");
+    const QString file = test::inFolder(folder, QStringLiteral("color.ini"));
+    const QString other = test::inFolder(folder, QStringLiteral("same.ini"));
+    test::writeBytes(file, test::cp932Lines(loose));
+    ASSERT_EQ(::link(native(file).constData(), native(other).constData()), 0);
+    ASSERT_TRUE(mount.fill(QStringLiteral("filler")));
+    const test::FolderSnapshot before = test::snapshot(folder);
+    QString longer = test::kHeader + QStringLiteral("RES_BG = 0xF00F\n").repeated(300);
+    longer.replace(u'\n', QStringLiteral("\r\n"));
+
+    const auto error = writeTextFile(file, longer.toStdU16String());
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(fileErrorMessage(*error), displayPath(file) + QStringLiteral("\r\n\r\n") + test::kWriteFailed +
+                                            QStringLiteral("ディスクの空き容量が足りません。"));
+    EXPECT_EQ(test::snapshot(folder), before);
+    EXPECT_EQ(stampOf(file).links, 2u);
+}
+
+// Its old bytes would have to be held in memory: a file beyond any scheme's
+// size is left alone rather than read whole.
+TEST(SaveInPlace, OfAFileTooLargeToKeepIsRefused)
+{
+    test::ProgramFolder dir;
+    const QString file = dir.file(QStringLiteral("huge.ini"));
+    QFile huge(file);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxTextFileSize + 1));  // sparse: takes no space
+    huge.close();
+    ASSERT_EQ(::link(native(file).constData(), native(dir.file(QStringLiteral("same.ini"))).constData()), 0);
+
+    const auto error = writeTextFile(file, kNewText);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(fileErrorMessage(*error), displayPath(file) + QStringLiteral("\r\n\r\n") + test::kWriteFailed +
+                                            QStringLiteral("元のファイルが大きすぎるため、安全に書き換えられません。"));
+    EXPECT_EQ(QFileInfo(file).size(), kMaxTextFileSize + 1);
+    EXPECT_EQ(stampOf(file).links, 2u);
+}
+
+}  // namespace
+}  // namespace tinctora
