@@ -160,7 +160,7 @@ void Form1::updateEditMenu()
 
 void Form1::MENU_EDIT_CONTRAST_Click()
 {
-    if (m_documentPath.isEmpty())
+    if (commandsBlocked() || m_documentPath.isEmpty())
         return;
     const QString title = QStringLiteral("読みやすさの確認 - ") + qs(app::kApplicationTitle);
     const QString minimum = qs(ratioText(kDefaultMinimumContrast));
@@ -208,7 +208,7 @@ void Form1::clearColourHistory()
 void Form1::MENU_EDIT_UNDO_Click()
 {
     const ColourEdit* edit = m_history.nextUndo();
-    if (m_documentPath.isEmpty() || !edit)
+    if (commandsBlocked() || m_documentPath.isEmpty() || !edit)
         return;
     auto change = changeLinesAt(m_documentText, edit->lineNumbers, edit->after, edit->before);
     if (!change) {
@@ -224,7 +224,7 @@ void Form1::MENU_EDIT_UNDO_Click()
 void Form1::MENU_EDIT_REDO_Click()
 {
     const ColourEdit* edit = m_history.nextRedo();
-    if (m_documentPath.isEmpty() || !edit)
+    if (commandsBlocked() || m_documentPath.isEmpty() || !edit)
         return;
     auto change = changeLinesAt(m_documentText, edit->lineNumbers, edit->before, edit->after);
     if (!change) {
