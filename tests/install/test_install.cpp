@@ -197,7 +197,9 @@ TEST_F(Installed, TheBashCompletionOffersCommandsAndTheirOptions)
         {{"tinctora-cli", "convert", "--"}, "--force --to-dir --help --"},
         {{"tinctora-cli", "--force", "convert", "-"}, "--force -f --to-dir --help --"},
         {{"tinctora-cli", "preview", "a.ini", "-"}, "--output -o --help --"},
-        {{"tinctora-cli", "check", "-"}, "--help --"},
+        {{"tinctora-cli", "check", "-"}, "--contrast --min --help --"},
+        // A ratio follows --min: nothing to offer.
+        {{"tinctora-cli", "check", "--contrast", "--min", ""}, ""},
         // After an option that takes a file, files are offered, not options.
         {{"tinctora-cli", "preview", "--output", ""}, "FILES"},
     };

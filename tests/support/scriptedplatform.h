@@ -29,7 +29,7 @@ public:
         QString folder;      // open/save: initial folder
         QString text;        // save: initial name; input: prompt
         QString defaultText; // input: default text
-        QStringList items;   // list: the entries offered
+        QStringList items = {};  // list: the entries offered
     };
 
     // Scripts, consumed front first.
