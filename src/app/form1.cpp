@@ -50,7 +50,15 @@ constexpr int kClientHeight = 7335 + 15;
 }  // namespace
 
 Form1::Form1(Platform& platform, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent), m_platform(platform), m_appDir(QDir::toNativeSeparators(programFolder)),
+    : Form1(platform, programFolder, programFolder, parent)
+{
+}
+
+Form1::Form1(Platform& platform, const QString& programFolder, const QString& dataFolder, QWidget* parent)
+    : QMainWindow(parent),
+      m_platform(platform),
+      m_appDir(QDir::toNativeSeparators(programFolder)),
+      m_dataDir(QDir::toNativeSeparators(dataFolder)),
       m_executableStem(qs(app::kExecutableStem))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -158,6 +166,8 @@ void Form1::buildMenus()
     MENU_FILE_END->setObjectName(QStringLiteral("MENU_FILE_END"));
     connect(MENU_FILE_END, &QAction::triggered, this, &Form1::MENU_FILE_END_Click);
 
+    buildEditMenu();
+
     MENU_HELP = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     MENU_HELP->setObjectName(QStringLiteral("MENU_HELP"));
     MENU_HELP_HELP = MENU_HELP->addAction(QStringLiteral("ヘルプ ReadMe.txt(&H)..."));
@@ -210,6 +220,8 @@ void Form1::Form_Load()
 
     if (!m_appDir.endsWith(QDir::separator()))
         m_appDir += QDir::separator();
+    if (!m_dataDir.endsWith(QDir::separator()))
+        m_dataDir += QDir::separator();
     m_previewPath = m_appDir + QStringLiteral("preview.html");
     InitControls();
     m_documentPath = m_appDir + QStringLiteral("color.ini");
@@ -220,7 +232,7 @@ void Form1::Form_Load()
 
     show();
     m_platform.setBusy(true);
-    const QString cataloguePath = m_appDir + QStringLiteral("color.txt");
+    const QString cataloguePath = m_dataDir + QStringLiteral("color.txt");
     if (m_platform.fileExists(cataloguePath)) {
         setWindowTitle(QStringLiteral("color.txt読み込み中...") + m_baseCaption);
         LoadItemCatalog();

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "cli/filenames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,7 +31,17 @@ int main(int argc, char* argv[])
         // terminal the lines of stdout and stderr come out in the order written.
         out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
         err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-        result = tinctora::cli::runCli(QCoreApplication::arguments().mid(1), out, err);
+#ifdef Q_OS_WIN
+        // Windows hands over the command line in UTF-16: every name is representable.
+        const QStringList arguments = QCoreApplication::arguments().mid(1);
+#else
+        // Names are bytes here; Qt's own decoding would turn a name that is not
+        // UTF-8 into another name.
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments << tinctora::cli::decodeFileName(QByteArray(argv[i]));
+#endif
+        result = tinctora::cli::runCli(arguments, out, err);
     }
 #ifdef Q_OS_WIN
     SetConsoleOutputCP(consoleCodePage);

@@ -180,7 +180,8 @@ TEST_F(Layout, AltHPressesTheDirectInputButtonOnce)
     QTest::keyClick(window.get(), Qt::Key_H, Qt::AltModifier);
     ASSERT_EQ(platform.dialogs.size(), 1u);
     EXPECT_EQ(platform.dialogs[0].kind, ScriptedPlatform::Dialog::Input);
-    QMenu* help = window->menuBar()->actions().at(1)->menu();
+    QMenu* help = window->findChild<QMenu*>(QStringLiteral("MENU_HELP"));
+    ASSERT_NE(help, nullptr);
     EXPECT_FALSE(help->isVisible());
 
     platform.inputAnswers = {QString()};
@@ -218,7 +219,8 @@ TEST_F(Layout, F10ThenHOpensTheHelpMenu)
 TEST_F(Layout, AltThenHOpensTheHelpMenu)
 {
     activate();
-    QMenu* help = window->menuBar()->actions().at(1)->menu();
+    QMenu* help = window->findChild<QMenu*>(QStringLiteral("MENU_HELP"));
+    ASSERT_NE(help, nullptr);
     QTest::keyClick(window.get(), Qt::Key_Alt, Qt::AltModifier);
     ASSERT_TRUE(window->menuBar()->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
