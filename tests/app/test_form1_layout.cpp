@@ -207,7 +207,8 @@ TEST_F(Layout, F1StillOpensTheReadMe)
 TEST_F(Layout, F10ThenHOpensTheHelpMenu)
 {
     activate();
-    QMenu* help = window->menuBar()->actions().at(1)->menu();
+    QMenu* help = window->findChild<QMenu*>(QStringLiteral("MENU_HELP"));
+    ASSERT_NE(help, nullptr);
     QTest::keyClick(window.get(), Qt::Key_F10);
     ASSERT_TRUE(window->menuBar()->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);

@@ -22,8 +22,9 @@ TEST_P(FileNames, DecodeAndShow)
     const QString name = decodeFileName(c.bytes);
     EXPECT_EQ(isRepresentable(name), c.representable);
     EXPECT_EQ(shownFileName(name).toStdString(), c.shown.toStdString());
-    if (c.representable)
+    if (c.representable) {
         EXPECT_EQ(name.toUtf8(), c.bytes);
+    }
 }
 
 const NameCase kCases[] = {
