@@ -72,6 +72,13 @@ Form1::Form1(Platform& platform, const QString& programFolder, const QString& da
 
 Form1::~Form1() = default;
 
+QSize previewViewSize(const QScreen* screen)
+{
+    const qreal dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
+    const qreal dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return {qRound(kView.width * dpiX / 1440.0), qRound(kView.height * dpiY / 1440.0)};
+}
+
 int Form1::twipsX(int twips) const
 {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();

@@ -13,6 +13,8 @@
 #include <vector>
 
 class QAction;
+class QScreen;
+class QSize;
 class QComboBox;
 class QListWidget;
 class QMenu;
@@ -26,6 +28,10 @@ class Platform;
 class WebView;
 struct FileError;
 struct LineChange;
+
+// The size of the window's HTML view on a screen: what a picture of the
+// preview is drawn at, as the window would show it there.
+QSize previewViewSize(const QScreen* screen);
 
 // The program's one window: its controls, the state of the run, and the event
 // handlers that read like the steps of the commands they run.

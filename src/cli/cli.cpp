@@ -1,11 +1,13 @@
 #include "cli/cli.h"
 
 #include "cli/filenames.h"
+#include "cli/pictures.h"
 
 #include "app/appinfo.h"
 #include "document/colorini.h"
 #include "filecmds/conversion.h"
 #include "platform/cp932.h"
+#include "platform/fileio.h"
 #include "platform/qtext.h"
 #include "platform/textfile.h"
 #include "preview/contrast.h"
@@ -40,6 +42,8 @@ QString synopsis()
         "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
         "  tinctora-cli preview FILE [--output PAGE]\n"
         "  tinctora-cli normalize FILE [--output OUT]\n"
+        "  tinctora-cli render SCHEME... (--output FILE.png | --to-dir DIR)\n"
+        "  tinctora-cli gallery DIR --output PAGE.html\n"
         "  tinctora-cli --help\n"
         "  tinctora-cli --version");
 }
@@ -63,13 +67,18 @@ QString helpText()
                             "             PAGEに、--outputがなければ標準出力に書き出します。\n"
                             "  normalize  ウィンドウで開いて保存したときと同じ内容をOUTに、--outputが\n"
                             "             なければFILE自身に書き込みます。\n"
+                            "  render     ウィンドウのプレビューと同じ絵を、ページ全体の高さでPNGに\n"
+                            "             書き出します。1つのSCHEMEは--outputに、いくつでも--to-dir DIRに\n"
+                            "             同じ名前(.png)で書き出します。\n"
+                            "  gallery    DIRの.iniファイルをすべて、名前とプレビューの絵と読みやすさの\n"
+                            "             確認の結果で1枚のHTMLページ(UTF-8)に並べます。\n"
                             "\n"
                             "オプション:\n"
                             "  -f, --force        既にある変換先を上書きします(convert)。\n"
-                            "  --to-dir DIR       変換先のフォルダーです(convert)。\n"
+                            "  --to-dir DIR       書き出し先のフォルダーです(convert、render)。\n"
                             "  --contrast         文字と背景のコントラスト比を確かめます(check)。\n"
                             "  --min RATIO        求めるコントラスト比です。既定は3.00(check --contrast)。\n"
-                            "  -o, --output FILE  書き出し先のファイルです(preview、normalize)。\n"
+                            "  -o, --output FILE  書き出し先のファイルです(preview、normalize、render、gallery)。\n"
                             "  -h, --help         このヘルプを表示します。\n"
                             "  -V, --version      バージョンを表示します。\n"
                             "  --                 これより後の引数はすべてファイル名として扱います。\n"
@@ -220,6 +229,23 @@ CommandLine parse(const QStringList& arguments)
             expectOperands(1, -1);
         else
             expectOperands(2, 2);
+    } else if (command == u"render") {
+        refuseOption(line.contrast, QStringLiteral("--contrast"));
+        refuseOption(line.minimumText.has_value(), QStringLiteral("--min"));
+        refuseOption(line.force, QStringLiteral("--force"));
+        expectOperands(1, line.toDir ? -1 : 1);
+        if (line.output && line.toDir)
+            fail(QStringLiteral("--output と --to-dir は一緒に指定できません。"));
+        else if (!line.output && !line.toDir)
+            fail(QStringLiteral("render には --output か --to-dir を指定してください。"));
+    } else if (command == u"gallery") {
+        refuseOption(line.contrast, QStringLiteral("--contrast"));
+        refuseOption(line.minimumText.has_value(), QStringLiteral("--min"));
+        refuseOption(line.force, QStringLiteral("--force"));
+        refuseOption(line.toDir.has_value(), QStringLiteral("--to-dir"));
+        expectOperands(1, 1);
+        if (!line.output)
+            fail(QStringLiteral("gallery には --output を指定してください。"));
     } else if (command == u"preview" || command == u"normalize") {
         refuseOption(line.contrast, QStringLiteral("--contrast"));
         refuseOption(line.minimumText.has_value(), QStringLiteral("--min"));
@@ -578,6 +604,97 @@ int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
     return kExitSuccess;
 }
 
+// Writes bytes to path as the other commands write their files.
+bool writeBytes(const QString& path, const QByteArray& bytes, QIODevice& err)
+{
+    if (const auto error = fileio::replaceFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        say(err, fileErrorMessage(*error));
+        return false;
+    }
+    return true;
+}
+
+bool refusePictures(QIODevice& err)
+{
+    if (canDrawPictures())
+        return false;
+    say(err, QStringLiteral("絵を描くためのQApplicationがありません。"));
+    return true;
+}
+
+int render(const CommandLine& line, QIODevice& out, QIODevice& err)
+{
+    if (refusePictures(err) || (line.output && refuseUnrepresentable(err, {&*line.output})))
+        return kExitRefused;
+    if (line.toDir) {
+        if (refuseUnrepresentable(err, {&*line.toDir}))
+            return kExitRefused;
+        if (!QDir().mkpath(*line.toDir)) {
+            say(err, fullPath(*line.toDir) + kCrLf + kCrLf + QStringLiteral("フォルダーを作成できませんでした。"));
+            return kExitRefused;
+        }
+    }
+    int result = kExitSuccess;
+    for (const QString& operand : line.operands) {
+        if (refuseUnrepresentable(err, {&operand})) {
+            result = kExitRefused;
+            continue;
+        }
+        const QString path = fullPath(operand);
+        const Document document = readDocument(path);
+        if (!document.warning.isEmpty()) {
+            say(err, document.warning);
+            result = kExitRefused;
+            continue;
+        }
+        const QString destination =
+            line.output ? fullPath(*line.output)
+                        : fullPath(QDir(*line.toDir).filePath(QFileInfo(operand).completeBaseName() + QStringLiteral(".png")));
+        if (!writeBytes(destination, previewPng(document.text), err)) {
+            result = kExitRefused;
+            continue;
+        }
+        say(out, destination);
+    }
+    return result;
+}
+
+int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
+{
+    const QString& folder = line.operands[0];
+    if (refusePictures(err) || refuseUnrepresentable(err, {&folder, &*line.output}))
+        return kExitRefused;
+    const QDir dir(folder);
+    if (!QFileInfo(folder).isDir()) {
+        say(err, fullPath(folder) + kCrLf + kCrLf + QStringLiteral("フォルダーが見つかりません。"));
+        return kExitRefused;
+    }
+    int result = kExitSuccess;
+    std::vector<GalleryEntry> entries;
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Name);
+    for (const QString& name : names) {
+        if (const auto refusal = nameRefusal(dir.filePath(name))) {
+            say(err, *refusal);
+            result = kExitRefused;
+            continue;
+        }
+        Document document = readDocument(fullPath(dir.filePath(name)));
+        if (!document.warning.isEmpty()) {
+            say(err, document.warning);
+            result = kExitRefused;
+        }
+        QString refusal = document.warning;
+        refusal.replace(kCrLf, QStringLiteral("\n"));
+        entries.push_back({name, std::move(document.text), refusal});
+    }
+    const QString destination = fullPath(*line.output);
+    if (!writeBytes(destination, galleryPage(QDir::toNativeSeparators(dir.absolutePath()), entries, kDefaultMinimumContrast), err))
+        return kExitRefused;
+    say(out, destination);
+    return result;
+}
+
 }  // namespace
 
 int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
@@ -602,6 +719,10 @@ int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
         result = convert(line, out, err);
     else if (line.command == u"preview")
         result = preview(line, out, err);
+    else if (line.command == u"render")
+        result = render(line, out, err);
+    else if (line.command == u"gallery")
+        result = gallery(line, out, err);
     else
         result = normalize(line, out, err);
 

@@ -200,6 +200,8 @@ const QString kSynopsis = QStringLiteral(
     "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
     "  tinctora-cli preview FILE [--output PAGE]\n"
     "  tinctora-cli normalize FILE [--output OUT]\n"
+    "  tinctora-cli render SCHEME... (--output FILE.png | --to-dir DIR)\n"
+    "  tinctora-cli gallery DIR --output PAGE.html\n"
     "  tinctora-cli --help\n"
     "  tinctora-cli --version\n");
 
