@@ -23,6 +23,10 @@ public:
     {
         fail("input box", prompt);
     }
+    int chooseFromList(QWidget*, const QString& prompt, const QString&, const QStringList&) override
+    {
+        fail("list", prompt);
+    }
     std::int32_t chooseColor(QWidget*) override { fail("colour dialog", {}); }
     QString openFileDialog(QWidget*, const QString& title, const QString&, const QString&) override
     {

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "app/buildconfig.h"
+
 #include <string>
 #include <string_view>
 
-// The program's build constants, in one place.
+// The program's build constants, in one place (the version numbers come from
+// the build, see buildconfig.h.in).
 namespace tinctora::app {
 
 inline constexpr std::u16string_view kApplicationTitle = u"Tinctora";
-inline constexpr int kVersionMajor = 0;
-inline constexpr int kVersionMinor = 2;
-inline constexpr int kVersionRevision = 0;
 inline constexpr std::u16string_view kCopyright = u"Copyright (C) 2026 Tinctora developers";
 // Placeholder addresses of our own (the .example domain is reserved for this).
 inline constexpr std::u16string_view kHomePageAddress = u"http://tinctora.example/";

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QStringListModel>
@@ -49,7 +50,15 @@ constexpr int kClientHeight = 7335 + 15;
 }  // namespace
 
 Form1::Form1(Platform& platform, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent), m_platform(platform), m_appDir(QDir::toNativeSeparators(programFolder)),
+    : Form1(platform, programFolder, programFolder, parent)
+{
+}
+
+Form1::Form1(Platform& platform, const QString& programFolder, const QString& dataFolder, QWidget* parent)
+    : QMainWindow(parent),
+      m_platform(platform),
+      m_appDir(QDir::toNativeSeparators(programFolder)),
+      m_dataDir(QDir::toNativeSeparators(dataFolder)),
       m_executableStem(qs(app::kExecutableStem))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -62,6 +71,13 @@ Form1::Form1(Platform& platform, const QString& programFolder, QWidget* parent)
 }
 
 Form1::~Form1() = default;
+
+QSize previewViewSize(const QScreen* screen)
+{
+    const qreal dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
+    const qreal dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return {qRound(kView.width * dpiX / 1440.0), qRound(kView.height * dpiY / 1440.0)};
+}
 
 int Form1::twipsX(int twips) const
 {
@@ -157,6 +173,8 @@ void Form1::buildMenus()
     MENU_FILE_END->setObjectName(QStringLiteral("MENU_FILE_END"));
     connect(MENU_FILE_END, &QAction::triggered, this, &Form1::MENU_FILE_END_Click);
 
+    buildEditMenu();
+
     MENU_HELP = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     MENU_HELP->setObjectName(QStringLiteral("MENU_HELP"));
     MENU_HELP_HELP = MENU_HELP->addAction(QStringLiteral("ヘルプ ReadMe.txt(&H)..."));
@@ -172,6 +190,10 @@ void Form1::buildMenus()
     MENU_HELP_VERSION->setObjectName(QStringLiteral("MENU_HELP_VERSION"));
     connect(MENU_HELP_VERSION, &QAction::triggered, this, &Form1::MENU_HELP_VERSION_Click);
     menuBar()->installEventFilter(this);
+    // F10 gives the menu bar the keyboard as on Windows: an access letter
+    // (H) then opens its menu.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setFocus(Qt::MenuBarFocusReason); });
 }
 
 void Form1::InitControls()
@@ -205,6 +227,8 @@ void Form1::Form_Load()
 
     if (!m_appDir.endsWith(QDir::separator()))
         m_appDir += QDir::separator();
+    if (!m_dataDir.endsWith(QDir::separator()))
+        m_dataDir += QDir::separator();
     m_previewPath = m_appDir + QStringLiteral("preview.html");
     InitControls();
     m_documentPath = m_appDir + QStringLiteral("color.ini");
@@ -215,7 +239,7 @@ void Form1::Form_Load()
 
     show();
     m_platform.setBusy(true);
-    const QString cataloguePath = m_appDir + QStringLiteral("color.txt");
+    const QString cataloguePath = m_dataDir + QStringLiteral("color.txt");
     if (m_platform.fileExists(cataloguePath)) {
         setWindowTitle(QStringLiteral("color.txt読み込み中...") + m_baseCaption);
         LoadItemCatalog();

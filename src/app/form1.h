@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/colourhistory.h"
 #include "preview/previewpage.h"
 
 #include <QMainWindow>
@@ -12,6 +13,8 @@
 #include <vector>
 
 class QAction;
+class QScreen;
+class QSize;
 class QComboBox;
 class QListWidget;
 class QMenu;
@@ -26,6 +29,10 @@ class WebView;
 struct FileError;
 struct LineChange;
 
+// The size of the window's HTML view on a screen: what a picture of the
+// preview is drawn at, as the window would show it there.
+QSize previewViewSize(const QScreen* screen);
+
 // The program's one window: its controls, the state of the run, and the event
 // handlers that read like the steps of the commands they run.
 class Form1 final : public QMainWindow {
@@ -33,6 +40,9 @@ class Form1 final : public QMainWindow {
 public:
     // programFolder holds the executable and the files that ship beside it.
     Form1(Platform& platform, const QString& programFolder, QWidget* parent = nullptr);
+    // An installed program: the user's files (AppDir) in one folder, the
+    // read-only color.txt and ReadMe.txt in another.
+    Form1(Platform& platform, const QString& programFolder, const QString& dataFolder, QWidget* parent = nullptr);
     ~Form1() override;
 
     // The executable's name without its extension, after which the settings
@@ -45,6 +55,8 @@ public:
 
     // State of the run.
     const QString& AppDir() const { return m_appDir; }
+    // Where color.txt and ReadMe.txt are read: AppDir, unless installed.
+    const QString& dataDir() const { return m_dataDir; }
     const QString& baseCaption() const { return m_baseCaption; }
     const QString& documentPath() const { return m_documentPath; }
     const std::u16string& documentText() const { return m_documentText; }
@@ -63,6 +75,9 @@ public:
     void MENU_HELP_HELP_Click();
     void MENU_HELP_WWW_Click();
     void MENU_HELP_VERSION_Click();
+    void MENU_EDIT_UNDO_Click();
+    void MENU_EDIT_REDO_Click();
+    void MENU_EDIT_CONTRAST_Click();
     void cmdCOLOR_Click(int index);
     void cmbCOLOR_Click();
 
@@ -87,6 +102,7 @@ private:
     void InitControls();
     void buildLayout();
     void buildMenus();
+    void buildEditMenu();
     bool ReadSettingsFile();
     int twipsX(int twips) const;
     int twipsY(int twips) const;
@@ -132,12 +148,19 @@ private:
     // document as it stands.
     bool refreshChangedLines(LineChange& change);
     void showItemLine(const LineChange& change, int index, int scrollX, int scrollY);
+    // The document after a colour change, an undo or a redo: the text box, the
+    // list and the page rebuilt, entry `index` selected and its line in view.
+    void applyLineChange(LineChange change, int index);
+    // A new document: nothing left to undo or redo.
+    void clearColourHistory();
+    void updateEditMenu();
     // The page as last built, and whether it reached the disk.
     bool writePreviewText();
     void showPreviewPage();
 
     Platform& m_platform;
     QString m_appDir;
+    QString m_dataDir;
     QString m_executableStem;
     QString m_baseCaption;
     QString m_documentPath;
@@ -155,6 +178,7 @@ private:
     // Whether each position of the text box is that of the document shown
     // with LF line ends, so that a line can be replaced where it stands.
     bool m_textBoxMirrors = false;
+    ColourHistory m_history;
 
     QPushButton* cmdOPEN = nullptr;
     QPushButton* cmdSAVE = nullptr;
@@ -170,6 +194,11 @@ private:
     std::array<QAction*, 5> MENU_FILE_FILE{};
     QAction* SEPA1 = nullptr;
     QAction* MENU_FILE_END = nullptr;
+    QMenu* MENU_EDIT = nullptr;
+    QAction* MENU_EDIT_UNDO = nullptr;
+    QAction* MENU_EDIT_REDO = nullptr;
+    QAction* MENU_EDIT_SEPA = nullptr;
+    QAction* MENU_EDIT_CONTRAST = nullptr;
     QMenu* MENU_HELP = nullptr;
     QAction* MENU_HELP_HELP = nullptr;
     QAction* MENU_HELP_WWW = nullptr;

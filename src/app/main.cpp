@@ -1,5 +1,6 @@
 #include "app/appinfo.h"
 #include "app/form1.h"
+#include "app/programfolders.h"
 #include "app/settingsfile.h"
 #include "platform/qtplatform.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -28,9 +30,14 @@ int main(int argc, char* argv[])
     QTextStream errors(stderr);
     tinctora::installJapaneseQtTexts(qtTranslation, QLibraryInfo::path(QLibraryInfo::TranslationsPath), errors);
     tinctora::QtPlatform platform(title);
-    // The real folder of the executable, links resolved: the shipped files lie there.
-    const QString folder = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
-    tinctora::Form1 window(platform, folder);
+    // The real folder of the executable, links resolved: the shipped files lie
+    // there, or, installed, in the shared data folder beside it.
+    const tinctora::ProgramFolders folders = tinctora::findProgramFolders(
+        QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath(),
+        QString::fromUtf8(tinctora::app::kInstalledDataFolder),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    tinctora::placeSampleScheme(folders);
+    tinctora::Form1 window(platform, folders.userFolder, folders.dataFolder);
     window.setExecutableStem(QString::fromStdU16String(
         tinctora::executableStemOf(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdU16String())));
     window.Form_Load();

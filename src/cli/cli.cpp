@@ -1,17 +1,26 @@
 #include "cli/cli.h"
 
+#include "cli/filenames.h"
+#include "cli/pictures.h"
+
 #include "app/appinfo.h"
 #include "document/colorini.h"
 #include "filecmds/conversion.h"
 #include "platform/cp932.h"
+#include "platform/fileio.h"
 #include "platform/qtext.h"
 #include "platform/textfile.h"
+#include "preview/contrast.h"
 #include "preview/previewpage.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,11 +38,13 @@ QString synopsis()
 {
     return QStringLiteral(
         "使い方:\n"
-        "  tinctora-cli check FILE...\n"
+        "  tinctora-cli check [--contrast [--min RATIO]] FILE...\n"
         "  tinctora-cli convert [--force] SOURCE DEST\n"
         "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
         "  tinctora-cli preview FILE [--output PAGE]\n"
         "  tinctora-cli normalize FILE [--output OUT]\n"
+        "  tinctora-cli render SCHEME... (--output FILE.png | --to-dir DIR)\n"
+        "  tinctora-cli gallery DIR --output PAGE.html\n"
         "  tinctora-cli --help\n"
         "  tinctora-cli --version");
 }
@@ -45,6 +56,8 @@ QString helpText()
                             "コマンド:\n"
                             "  check      color.iniをウィンドウと同じ規則で読み込み、ファイルごとに\n"
                             "             「OK」か、ウィンドウが表示するのと同じ警告を表示します。\n"
+                            "             --contrastを指定すると、プレビューで文字と背景のコントラスト比が\n"
+                            "             RATIO(既定は3.00)に満たない組み合わせを悪い順に表示します。\n"
                             "  convert    ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換してDESTに保存します。\n"
                             "             変換前のファイルは書き換えません。既にあるDESTは--forceを\n"
                             "             指定したときだけ上書きします。\n"
@@ -55,8 +68,24 @@ QString helpText()
                             "             PAGEに、--outputがなければ標準出力に書き出します。\n"
                             "  normalize  ウィンドウで開いて保存したときと同じ内容をOUTに、--outputが\n"
                             "             なければFILE自身に書き込みます。\n"
+                            "  render     ウィンドウのプレビューと同じ絵を、ページ全体の高さでPNGに\n"
+                            "             書き出します。1つのSCHEMEは--outputに、いくつでも--to-dir DIRに\n"
+                            "             同じ名前(.png)で書き出します。\n"
+                            "  gallery    DIRの.iniファイルをすべて、名前とプレビューの絵と読みやすさの\n"
+                            "             確認の結果で1枚のHTMLページ(UTF-8)に並べます。\n"
                             "\n"
-                            "終了コード: 0 成功、1 受け付けられないファイルまたは書き込みの失敗、2 使い方の誤り");
+                            "オプション:\n"
+                            "  -f, --force        既にある変換先を上書きします(convert)。\n"
+                            "  --to-dir DIR       書き出し先のフォルダーです(convert、render)。\n"
+                            "  --contrast         文字と背景のコントラスト比を確かめます(check)。\n"
+                            "  --min RATIO        求めるコントラスト比です。既定は3.00(check --contrast)。\n"
+                            "  -o, --output FILE  書き出し先のファイルです(preview、normalize、render、gallery)。\n"
+                            "  -h, --help         このヘルプを表示します。\n"
+                            "  -V, --version      バージョンを表示します。\n"
+                            "  --                 これより後の引数はすべてファイル名として扱います。\n"
+                            "\n"
+                            "終了コード: 0 成功、1 受け付けられないファイル・飛ばしたファイルまたは書き込みの失敗、"
+                            "2 使い方の誤り");
 }
 
 // Box texts join their lines with CR LF; a terminal wants "\n".
@@ -73,10 +102,37 @@ struct CommandLine {
     bool force = false;
     std::optional<QString> toDir;
     std::optional<QString> output;
+    bool contrast = false;
+    std::optional<QString> minimumText;
+    double minimum = kDefaultMinimumContrast;
     bool help = false;
     bool version = false;
     QString error;  // the first thing wrong with the line, if anything
 };
+
+// The options as QCommandLineParser knows them; its own help and version
+// options are English, so ours are declared like the others.
+struct Options {
+    QCommandLineOption force{{QStringLiteral("f"), QStringLiteral("force")}};
+    QCommandLineOption toDir{QStringLiteral("to-dir"), {}, QStringLiteral("DIR")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")}, {}, QStringLiteral("FILE")};
+    QCommandLineOption contrast{QStringLiteral("contrast")};
+    QCommandLineOption minimum{QStringLiteral("min"), {}, QStringLiteral("RATIO")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{{QStringLiteral("V"), QStringLiteral("version")}};
+};
+
+// The long name of the option an argument names ("-o" -> "--output"), for messages.
+QString longName(const Options& options, const QString& argument)
+{
+    const QString name = argument.section(u'=', 0, 0).remove(QRegularExpression(QStringLiteral("^--?")));
+    for (const QCommandLineOption* option : {&options.force, &options.toDir, &options.output, &options.contrast,
+                                             &options.minimum, &options.help, &options.version}) {
+        if (option->names().contains(name))
+            return QStringLiteral("--") + option->names().constLast();
+    }
+    return argument;
+}
 
 CommandLine parse(const QStringList& arguments)
 {
@@ -85,47 +141,59 @@ CommandLine parse(const QStringList& arguments)
         if (line.error.isEmpty())
             line.error = message;
     };
-    auto takeValue = [&](qsizetype& i, const QString& name, std::optional<QString>& slot) {
-        const QString& argument = arguments[i];
-        QString value;
-        if (argument.size() > name.size()) {
-            value = argument.mid(name.size() + 1);  // --name=value
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        }
-        if (value.isEmpty())
-            fail(QStringLiteral("オプション %1 には値を指定してください。").arg(name));
-        else if (slot)
-            fail(QStringLiteral("オプション %1 が2回以上指定されています。").arg(name));
-        else
-            slot = value;
-    };
 
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
-            if (line.command.isEmpty())
-                line.command = argument;
-            else
-                line.operands << argument;
-        } else if (argument == u"--") {
-            optionsEnded = true;
-        } else if (argument == u"--help" || argument == u"-h") {
-            line.help = true;
-        } else if (argument == u"--version") {
-            line.version = true;
-        } else if (argument == u"--force") {
-            line.force = true;
-        } else if (argument == u"--to-dir" || argument.startsWith(u"--to-dir=")) {
-            takeValue(i, QStringLiteral("--to-dir"), line.toDir);
-        } else if (argument == u"--output" || argument.startsWith(u"--output=")) {
-            takeValue(i, QStringLiteral("--output"), line.output);
+    const Options options;
+    QCommandLineParser parser;
+    parser.addOptions({options.force, options.toDir, options.output, options.contrast, options.minimum, options.help,
+                       options.version});
+    // QCommandLineParser takes the program name first.
+    const bool parsed = parser.parse(QStringList{QStringLiteral("tinctora-cli")} + arguments);
+    line.help = parser.isSet(options.help);
+    line.version = parser.isSet(options.version);
+    if (!parsed) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            // Named as typed: the first argument that carries the unknown name.
+            const QString& name = unknown.constFirst();
+            QString typed = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+            for (const QString& argument : arguments) {
+                if (argument == u"--")
+                    break;
+                if (argument.startsWith(u'-') && argument.section(u'=', 0, 0).endsWith(name)) {
+                    typed = argument.section(u'=', 0, 0);
+                    break;
+                }
+            }
+            fail(QStringLiteral("不明なオプションです: %1").arg(typed));
         } else {
-            fail(QStringLiteral("不明なオプションです: %1").arg(argument));
+            // The parser's only other complaint: the line ends where a value was due.
+            fail(QStringLiteral("オプション %1 には値を指定してください。").arg(longName(options, arguments.constLast())));
         }
     }
     if (!line.error.isEmpty() || line.help || line.version)
+        return line;
+
+    line.force = parser.isSet(options.force);
+    auto takeValue = [&](const QCommandLineOption& option, std::optional<QString>& slot) {
+        const QStringList values = parser.values(option);
+        const QString name = QStringLiteral("--") + option.names().constLast();
+        if (values.isEmpty())
+            return;
+        if (values.contains(QString()))
+            fail(QStringLiteral("オプション %1 には値を指定してください。").arg(name));
+        else if (values.size() > 1)
+            fail(QStringLiteral("オプション %1 が2回以上指定されています。").arg(name));
+        else
+            slot = values.constFirst();
+    };
+    takeValue(options.toDir, line.toDir);
+    takeValue(options.output, line.output);
+    line.contrast = parser.isSet(options.contrast);
+    takeValue(options.minimum, line.minimumText);
+    line.operands = parser.positionalArguments();
+    if (!line.operands.isEmpty())
+        line.command = line.operands.takeFirst();
+    if (!line.error.isEmpty())
         return line;
 
     const QString& command = line.command;
@@ -142,17 +210,46 @@ CommandLine parse(const QStringList& arguments)
     if (command.isEmpty()) {
         fail(QStringLiteral("コマンドを指定してください。"));
     } else if (command == u"check") {
+        if (line.minimumText && !line.contrast)
+            fail(QStringLiteral("オプション --min は --contrast と一緒に指定してください。"));
+        if (line.minimumText) {
+            bool number = false;
+            line.minimum = line.minimumText->toDouble(&number);
+            if (!number || !(line.minimum >= 1.0 && line.minimum <= 21.0))
+                fail(QStringLiteral("オプション --min には1から21までの数を指定してください: %1").arg(*line.minimumText));
+        }
         refuseOption(line.force, QStringLiteral("--force"));
         refuseOption(line.toDir.has_value(), QStringLiteral("--to-dir"));
         refuseOption(line.output.has_value(), QStringLiteral("--output"));
         expectOperands(1, -1);
     } else if (command == u"convert") {
+        refuseOption(line.contrast, QStringLiteral("--contrast"));
+        refuseOption(line.minimumText.has_value(), QStringLiteral("--min"));
         refuseOption(line.output.has_value(), QStringLiteral("--output"));
         if (line.toDir)
             expectOperands(1, -1);
         else
             expectOperands(2, 2);
+    } else if (command == u"render") {
+        refuseOption(line.contrast, QStringLiteral("--contrast"));
+        refuseOption(line.minimumText.has_value(), QStringLiteral("--min"));
+        refuseOption(line.force, QStringLiteral("--force"));
+        expectOperands(1, line.toDir ? -1 : 1);
+        if (line.output && line.toDir)
+            fail(QStringLiteral("--output と --to-dir は一緒に指定できません。"));
+        else if (!line.output && !line.toDir)
+            fail(QStringLiteral("render には --output か --to-dir を指定してください。"));
+    } else if (command == u"gallery") {
+        refuseOption(line.contrast, QStringLiteral("--contrast"));
+        refuseOption(line.minimumText.has_value(), QStringLiteral("--min"));
+        refuseOption(line.force, QStringLiteral("--force"));
+        refuseOption(line.toDir.has_value(), QStringLiteral("--to-dir"));
+        expectOperands(1, 1);
+        if (!line.output)
+            fail(QStringLiteral("gallery には --output を指定してください。"));
     } else if (command == u"preview" || command == u"normalize") {
+        refuseOption(line.contrast, QStringLiteral("--contrast"));
+        refuseOption(line.minimumText.has_value(), QStringLiteral("--min"));
         refuseOption(line.force, QStringLiteral("--force"));
         refuseOption(line.toDir.has_value(), QStringLiteral("--to-dir"));
         expectOperands(1, 1);
@@ -167,6 +264,33 @@ CommandLine parse(const QStringList& arguments)
 QString fullPath(const QString& argument)
 {
     return displayPath(QFileInfo(argument).absoluteFilePath());
+}
+
+// A name that is not UTF-8 is refused by name: turned into a QString it would
+// name another file, and the system could not be given it back.
+const QString kUnrepresentableName = QStringLiteral(
+    "ファイル名がUTF-8ではない(Windowsで作られたShift_JISの名前など)ため、このファイルは扱えません。\r\n"
+    "ファイル名を変えてからやり直してください。");
+
+std::optional<QString> nameRefusal(const QString& argument)
+{
+    if (isRepresentable(argument))
+        return std::nullopt;
+    // By string alone: the file system's path classes would decode the name anew.
+    const QString absolute = QDir::isAbsolutePath(argument) ? argument : QDir::currentPath() + u'/' + argument;
+    return shownFileName(QDir::toNativeSeparators(QDir::cleanPath(absolute))) + kCrLf + kCrLf + kUnrepresentableName;
+}
+
+// The first name of the list that cannot be used, refused on err.
+bool refuseUnrepresentable(QIODevice& err, std::initializer_list<const QString*> names)
+{
+    for (const QString* name : names) {
+        if (const auto refusal = nameRefusal(*name)) {
+            say(err, *refusal);
+            return true;
+        }
+    }
+    return false;
 }
 
 // A dangling link counts: a write would follow it and create its target.
@@ -215,20 +339,46 @@ Document readDocument(const QString& path)
     return {std::move(document.text), {}, std::move(read.otherFormLines)};
 }
 
-int check(const CommandLine& line, QIODevice& out)
+// The pairs of the scheme's preview whose contrast is below the minimum, the
+// worst first; true when there are none.
+bool reportContrast(const QString& path, const std::u16string& text, double minimum, QIODevice& out)
+{
+    const std::vector<ContrastPair> pairs =
+        pairsBelow(contrastPairs(previewPage(text, app::baseCaption(), app::kSampleWebAddress)), minimum);
+    if (pairs.empty()) {
+        say(out, path + QStringLiteral(": OK"));
+        return true;
+    }
+    QString report = path + QStringLiteral(": コントラスト比が %1 に満たない組み合わせ %2件")
+                                .arg(qs(ratioText(minimum)))
+                                .arg(pairs.size());
+    for (const ContrastPair& pair : pairs)
+        report += QStringLiteral("\n  ") + qs(pairLine(pair));
+    say(out, report);
+    return false;
+}
+
+int check(const CommandLine& line, QIODevice& out, QIODevice& err)
 {
     int result = kExitSuccess;
     for (const QString& operand : line.operands) {
+        if (refuseUnrepresentable(err, {&operand})) {
+            result = kExitRefused;
+            continue;
+        }
         const QString path = fullPath(operand);
         const Document document = readDocument(path);
-        if (document.warning.isEmpty()) {
+        if (document.warning.isEmpty() && line.contrast) {
+            if (!reportContrast(path, document.text, line.minimum, out))
+                result = kExitRefused;
+        } else if (document.warning.isEmpty()) {
             say(out, path + QStringLiteral(": OK"));
             // Accepted, but not kept byte for byte: normalize writes them.
             for (const int changed : document.otherFormLines)
                 say(out, QStringLiteral("%1行目: 別のバイト列でも表せる文字があり、保存するとWindowsと同じバイト列で書き込まれます。")
                              .arg(changed));
         } else {
-            say(out, document.warning);
+            say(err, document.warning);
             result = kExitRefused;
         }
     }
@@ -293,29 +443,70 @@ private:
     QStringList m_written;
 };
 
-// The files a batch operand stands for: a file itself, or the .ini files of a
-// folder (any letter case, not its subfolders), in name order.
-QStringList batchSources(const QString& path)
+// One entry of a batch: a file to convert, or one that is skipped, with the
+// message that names it and says why.
+struct BatchEntry {
+    QString path;
+    QString refusal;  // empty: convert it
+};
+
+QString entryName(const std::filesystem::path& name)
+{
+#ifdef _WIN32
+    return QString::fromStdWString(name.native());
+#else
+    return decodeFileName(QByteArray::fromStdString(name.native()));
+#endif
+}
+
+// The entries a batch operand stands for: a file itself, or the .ini entries
+// of a folder (any letter case, not its subfolders' entries), in name order.
+// An .ini entry that cannot be converted is listed too, so that the batch
+// names it instead of passing over it.
+std::vector<BatchEntry> batchEntries(const QString& path)
 {
     if (!QFileInfo(path).isDir())
-        return {path};
-    QStringList sources;
-    const QDir folder(path);
-    const QStringList names = folder.entryList({QStringLiteral("*.ini")}, QDir::Files,
-                                               QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names)
-        sources << displayPath(folder.filePath(name));
-    return sources;
+        return {{path, {}}};
+    std::vector<BatchEntry> entries;
+    std::error_code error;
+#ifdef _WIN32
+    const std::filesystem::path folder(path.toStdWString());
+#else
+    const std::filesystem::path folder(QFile::encodeName(path).toStdString());
+#endif
+    for (auto it = std::filesystem::directory_iterator(folder, error); !error && it != std::filesystem::directory_iterator();
+         it.increment(error)) {
+        const QString name = entryName(it->path().filename());
+        if (!name.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive))
+            continue;
+        const QString entryPath = displayPath(QDir(path).filePath(name));
+        std::error_code statError;
+        if (!isRepresentable(name))
+            entries.push_back({entryPath, shownFileName(entryPath) + kCrLf + kCrLf + kUnrepresentableName});
+        else if (!it->is_regular_file(statError))
+            entries.push_back({entryPath, entryPath + kCrLf + kCrLf +
+                                              QStringLiteral("通常のファイルではないため、変換しませんでした。")});
+        else
+            entries.push_back({entryPath, {}});
+    }
+    std::sort(entries.begin(), entries.end(), [](const BatchEntry& a, const BatchEntry& b) {
+        return QString::compare(a.path, b.path, Qt::CaseInsensitive) < 0;
+    });
+    return entries;
 }
 
 int convert(const CommandLine& line, QIODevice& out, QIODevice& err)
 {
     Conversion conversion(line.force, out, err);
     if (!line.toDir) {
+        if (refuseUnrepresentable(err, {&line.operands[0], &line.operands[1]}))
+            return kExitRefused;
         return conversion.convert(fullPath(line.operands[0]), fullPath(line.operands[1])) ? kExitSuccess
                                                                                           : kExitRefused;
     }
 
+    if (refuseUnrepresentable(err, {&*line.toDir}))
+        return kExitRefused;
     const QString folder = fullPath(*line.toDir);
     const QFileInfo folderInfo(folder);
     if (folderInfo.exists() && !folderInfo.isDir()) {
@@ -328,24 +519,44 @@ int convert(const CommandLine& line, QIODevice& out, QIODevice& err)
     }
     int result = kExitSuccess;
     for (const QString& operand : line.operands) {
+        if (refuseUnrepresentable(err, {&operand})) {
+            result = kExitRefused;
+            continue;
+        }
         const QString path = fullPath(operand);
-        const QStringList sources = batchSources(path);
-        if (sources.isEmpty()) {
+        const std::vector<BatchEntry> entries = batchEntries(path);
+        if (entries.empty()) {
             say(err, path + kCrLf + kCrLf + QStringLiteral("変換する.iniファイルがありません。"));
             result = kExitRefused;
         }
-        // One refused file does not stop the others.
-        for (const QString& source : sources) {
-            const QString destination = displayPath(QDir(folder).filePath(QFileInfo(source).fileName()));
-            if (!conversion.convert(source, destination))
+        // One refused or skipped file does not stop the others.
+        for (const BatchEntry& entry : entries) {
+            if (!entry.refusal.isEmpty()) {
+                say(err, entry.refusal);
+                result = kExitRefused;
+                continue;
+            }
+            const QString destination = displayPath(QDir(folder).filePath(QFileInfo(entry.path).fileName()));
+            if (!conversion.convert(entry.path, destination))
                 result = kExitRefused;
         }
     }
     return result;
 }
 
+// A command of one file and an optional --output: both names must be usable
+// before anything is read or written.
+bool refuseDocumentNames(const CommandLine& line, QIODevice& err)
+{
+    if (line.output)
+        return refuseUnrepresentable(err, {&line.operands[0], &*line.output});
+    return refuseUnrepresentable(err, {&line.operands[0]});
+}
+
 int preview(const CommandLine& line, QIODevice& out, QIODevice& err)
 {
+    if (refuseDocumentNames(line, err))
+        return kExitRefused;
     const QString path = fullPath(line.operands[0]);
     const Document document = readDocument(path);
     if (!document.warning.isEmpty()) {
@@ -382,6 +593,8 @@ int preview(const CommandLine& line, QIODevice& out, QIODevice& err)
 
 int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
 {
+    if (refuseDocumentNames(line, err))
+        return kExitRefused;
     const QString path = fullPath(line.operands[0]);
     const Document document = readDocument(path);
     if (!document.warning.isEmpty()) {
@@ -395,6 +608,97 @@ int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
     }
     say(out, QStringLiteral("保存しました。") + kCrLf + kCrLf + target);
     return kExitSuccess;
+}
+
+// Writes bytes to path as the other commands write their files.
+bool writeBytes(const QString& path, const QByteArray& bytes, QIODevice& err)
+{
+    if (const auto error = fileio::replaceFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        say(err, fileErrorMessage(*error));
+        return false;
+    }
+    return true;
+}
+
+bool refusePictures(QIODevice& err)
+{
+    if (canDrawPictures())
+        return false;
+    say(err, QStringLiteral("絵を描くためのQApplicationがありません。"));
+    return true;
+}
+
+int render(const CommandLine& line, QIODevice& out, QIODevice& err)
+{
+    if (refusePictures(err) || (line.output && refuseUnrepresentable(err, {&*line.output})))
+        return kExitRefused;
+    if (line.toDir) {
+        if (refuseUnrepresentable(err, {&*line.toDir}))
+            return kExitRefused;
+        if (!QDir().mkpath(*line.toDir)) {
+            say(err, fullPath(*line.toDir) + kCrLf + kCrLf + QStringLiteral("フォルダーを作成できませんでした。"));
+            return kExitRefused;
+        }
+    }
+    int result = kExitSuccess;
+    for (const QString& operand : line.operands) {
+        if (refuseUnrepresentable(err, {&operand})) {
+            result = kExitRefused;
+            continue;
+        }
+        const QString path = fullPath(operand);
+        const Document document = readDocument(path);
+        if (!document.warning.isEmpty()) {
+            say(err, document.warning);
+            result = kExitRefused;
+            continue;
+        }
+        const QString destination =
+            line.output ? fullPath(*line.output)
+                        : fullPath(QDir(*line.toDir).filePath(QFileInfo(operand).completeBaseName() + QStringLiteral(".png")));
+        if (!writeBytes(destination, previewPng(document.text), err)) {
+            result = kExitRefused;
+            continue;
+        }
+        say(out, destination);
+    }
+    return result;
+}
+
+int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
+{
+    const QString& folder = line.operands[0];
+    if (refusePictures(err) || refuseUnrepresentable(err, {&folder, &*line.output}))
+        return kExitRefused;
+    const QDir dir(folder);
+    if (!QFileInfo(folder).isDir()) {
+        say(err, fullPath(folder) + kCrLf + kCrLf + QStringLiteral("フォルダーが見つかりません。"));
+        return kExitRefused;
+    }
+    int result = kExitSuccess;
+    std::vector<GalleryEntry> entries;
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Name);
+    for (const QString& name : names) {
+        if (const auto refusal = nameRefusal(dir.filePath(name))) {
+            say(err, *refusal);
+            result = kExitRefused;
+            continue;
+        }
+        Document document = readDocument(fullPath(dir.filePath(name)));
+        if (!document.warning.isEmpty()) {
+            say(err, document.warning);
+            result = kExitRefused;
+        }
+        QString refusal = document.warning;
+        refusal.replace(kCrLf, QStringLiteral("\n"));
+        entries.push_back({name, std::move(document.text), refusal});
+    }
+    const QString destination = fullPath(*line.output);
+    if (!writeBytes(destination, galleryPage(QDir::toNativeSeparators(dir.absolutePath()), entries, kDefaultMinimumContrast), err))
+        return kExitRefused;
+    say(out, destination);
+    return result;
 }
 
 }  // namespace
@@ -416,11 +720,15 @@ int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
     }
     int result = kExitSuccess;
     if (line.command == u"check")
-        result = check(line, out);
+        result = check(line, out, err);
     else if (line.command == u"convert")
         result = convert(line, out, err);
     else if (line.command == u"preview")
         result = preview(line, out, err);
+    else if (line.command == u"render")
+        result = render(line, out, err);
+    else if (line.command == u"gallery")
+        result = gallery(line, out, err);
     else
         result = normalize(line, out, err);
 

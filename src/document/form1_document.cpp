@@ -17,6 +17,7 @@ namespace tinctora {
 bool Form1::LoadColorIni()
 {
     const LoadInProgress loading(*this);
+    clearColourHistory();
     m_platform.pumpEvents();
     // Bytes that would come back different from a save are refused here, so that
     // opening and saving never changes what the user did not touch.
@@ -49,7 +50,7 @@ bool Form1::SaveColorIni()
 
 void Form1::LoadItemCatalog()
 {
-    TextFileRead read = readTextLines(m_appDir + QStringLiteral("color.txt"));
+    TextFileRead read = readTextLines(m_dataDir + QStringLiteral("color.txt"));
     listCOLOR->clear();
     if (read.error) {
         // Start-up goes on with an empty catalogue: every item is "(未定義)".

@@ -114,6 +114,20 @@ std::optional<std::u16string_view> itemLineAt(std::u16string_view documentText, 
     return std::nullopt;
 }
 
+std::optional<std::size_t> itemIndexOfKey(std::u16string_view documentText, std::u16string_view key)
+{
+    std::size_t index = 0, start = 0;
+    for (std::size_t end; (end = documentText.find(kCrLf, start)) != std::u16string_view::npos; start = end + 2) {
+        const std::u16string_view line = documentText.substr(start, end - start);
+        if (isCommentLine(line))
+            continue;
+        if (line.starts_with(key) && line.substr(key.size()).starts_with(u" = "))
+            return index;
+        ++index;
+    }
+    return std::nullopt;
+}
+
 std::u16string directInputPrompt(std::u16string_view description, std::u16string_view currentSetting)
 {
     std::u16string prompt(u"変更する項目:");

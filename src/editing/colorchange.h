@@ -46,6 +46,9 @@ std::u16string replaceWholeLines(std::u16string_view documentText, std::u16strin
 // when the document has fewer item lines.
 std::optional<std::u16string_view> itemLineAt(std::u16string_view documentText, std::size_t index);
 
+// The list entry of the first item line of key ("KEY = ..."), if the document has one.
+std::optional<std::size_t> itemIndexOfKey(std::u16string_view documentText, std::u16string_view key);
+
 // A document after replaceWholeLines, with every line that took the new text:
 // where it stands, its number among the document's lines (from 0) and its
 // number among the item lines, which is its entry in the item list.

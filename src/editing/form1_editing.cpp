@@ -3,13 +3,18 @@
 
 #include "app/appinfo.h"
 #include "editing/colorchange.h"
+#include "editing/colourhistory.h"
 #include "editing/pickcolor.h"
+#include "preview/contrast.h"
 #include "platform/platform.h"
 #include "platform/qtext.h"
 
 #include <algorithm>
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -100,9 +105,18 @@ void Form1::ApplyItemColor(const QString& digits)
     if (!line)
         return;
     const std::u16string oldLine(*line);
+    const std::u16string newLine = lineWithDigits(oldLine, digits.toStdU16String());
+    LineChange change = changeWholeLines(m_documentText, oldLine, newLine);
+    if (auto edit = editOf(change, static_cast<std::size_t>(index), oldLine, newLine))
+        m_history.record(std::move(*edit));
+    applyLineChange(std::move(change), index);
+    updateEditMenu();
+}
+
+void Form1::applyLineChange(LineChange change, int index)
+{
     const int scrollX = txtCOLOR->horizontalScrollBar()->value();
     const int scrollY = txtCOLOR->verticalScrollBar()->value();
-    LineChange change = changeWholeLines(m_documentText, oldLine, lineWithDigits(oldLine, digits.toStdU16String()));
     if (!refreshChangedLines(change)) {
         setDocumentText(std::move(change.text));
         RefreshItemList();
@@ -112,6 +126,115 @@ void Form1::ApplyItemColor(const QString& digits)
     setListIndex(index);
     cmbCOLOR->setFocus();
     showItemLine(change, index, scrollX, scrollY);
+}
+
+void Form1::buildEditMenu()
+{
+    MENU_EDIT = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    MENU_EDIT->setObjectName(QStringLiteral("MENU_EDIT"));
+    MENU_EDIT_UNDO = MENU_EDIT->addAction(QString());
+    MENU_EDIT_UNDO->setObjectName(QStringLiteral("MENU_EDIT_UNDO"));
+    MENU_EDIT_UNDO->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(MENU_EDIT_UNDO, &QAction::triggered, this, &Form1::MENU_EDIT_UNDO_Click);
+    MENU_EDIT_REDO = MENU_EDIT->addAction(QString());
+    MENU_EDIT_REDO->setObjectName(QStringLiteral("MENU_EDIT_REDO"));
+    MENU_EDIT_REDO->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(MENU_EDIT_REDO, &QAction::triggered, this, &Form1::MENU_EDIT_REDO_Click);
+    MENU_EDIT_SEPA = MENU_EDIT->addSeparator();
+    MENU_EDIT_CONTRAST = MENU_EDIT->addAction(QStringLiteral("読みやすさの確認(&R)..."));
+    MENU_EDIT_CONTRAST->setObjectName(QStringLiteral("MENU_EDIT_CONTRAST"));
+    connect(MENU_EDIT_CONTRAST, &QAction::triggered, this, &Form1::MENU_EDIT_CONTRAST_Click);
+    updateEditMenu();
+}
+
+void Form1::updateEditMenu()
+{
+    const ColourEdit* undo = m_documentPath.isEmpty() ? nullptr : m_history.nextUndo();
+    const ColourEdit* redo = m_documentPath.isEmpty() ? nullptr : m_history.nextRedo();
+    MENU_EDIT_UNDO->setText(qs(undoCaption(undo)));
+    MENU_EDIT_UNDO->setEnabled(undo != nullptr);
+    MENU_EDIT_REDO->setText(qs(redoCaption(redo)));
+    MENU_EDIT_REDO->setEnabled(redo != nullptr);
+    MENU_EDIT_CONTRAST->setEnabled(!m_documentPath.isEmpty());
+}
+
+void Form1::MENU_EDIT_CONTRAST_Click()
+{
+    if (commandsBlocked() || m_documentPath.isEmpty())
+        return;
+    const QString title = QStringLiteral("読みやすさの確認 - ") + qs(app::kApplicationTitle);
+    const QString minimum = qs(ratioText(kDefaultMinimumContrast));
+    const std::vector<ContrastPair> pairs =
+        pairsBelow(contrastPairs(previewPage(m_documentText, m_baseCaption.toStdU16String(), app::kSampleWebAddress)),
+                   kDefaultMinimumContrast);
+    if (pairs.empty()) {
+        m_platform.messageBox(this,
+                              QStringLiteral("プレビューのすべての文字と背景の組み合わせが、コントラスト比 ") + minimum +
+                                  QStringLiteral(" 以上です。"),
+                              MsgStyle::Information, title);
+        return;
+    }
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(pairs.size()));
+    for (const ContrastPair& pair : pairs)
+        lines << qs(pairLine(pair));
+    const int chosen = m_platform.chooseFromList(
+        this,
+        QStringLiteral("コントラスト比が ") + minimum +
+            QStringLiteral(" に満たない文字と背景の組み合わせ(悪い順):\r\n選ぶと文字の項目を選択します。"),
+        title, lines);
+    if (chosen < 0 || chosen >= static_cast<int>(pairs.size()))
+        return;
+    // The first item line of the text item; a key the document does not
+    // name has no entry to select.
+    if (const auto index = itemIndexOfKey(m_documentText, pairs[static_cast<std::size_t>(chosen)].textKey)) {
+        setListIndex(static_cast<int>(*index));
+        cmbCOLOR->setFocus();
+        return;
+    }
+    m_platform.messageBox(this,
+                          qs(pairs[static_cast<std::size_t>(chosen)].textKey) +
+                              QStringLiteral(" はこのcolor.iniにないため、黒として表示しています。"),
+                          MsgStyle::Information, title);
+}
+
+void Form1::clearColourHistory()
+{
+    m_history.clear();
+    if (MENU_EDIT_UNDO)
+        updateEditMenu();
+}
+
+void Form1::MENU_EDIT_UNDO_Click()
+{
+    const ColourEdit* edit = m_history.nextUndo();
+    if (commandsBlocked() || m_documentPath.isEmpty() || !edit)
+        return;
+    auto change = changeLinesAt(m_documentText, edit->lineNumbers, edit->after, edit->before);
+    if (!change) {
+        clearColourHistory();
+        return;
+    }
+    const auto index = static_cast<int>(edit->itemIndex);
+    m_history.undone();
+    applyLineChange(std::move(*change), index);
+    updateEditMenu();
+}
+
+void Form1::MENU_EDIT_REDO_Click()
+{
+    const ColourEdit* edit = m_history.nextRedo();
+    if (commandsBlocked() || m_documentPath.isEmpty() || !edit)
+        return;
+    auto change = changeLinesAt(m_documentText, edit->lineNumbers, edit->before, edit->after);
+    if (!change) {
+        clearColourHistory();
+        return;
+    }
+    const auto index = static_cast<int>(edit->itemIndex);
+    m_history.redone();
+    applyLineChange(std::move(*change), index);
+    updateEditMenu();
 }
 
 bool Form1::refreshChangedLines(LineChange& change)

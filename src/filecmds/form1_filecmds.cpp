@@ -228,6 +228,7 @@ void Form1::convertCommand()
 
     // From here on the previous document is gone.
     std::optional<LoadInProgress> converting(std::in_place, *this);
+    clearColourHistory();
     m_documentPath = source;
     showProgressCaption(source, QStringLiteral("変換中..."));
     m_platform.setBusy(true);

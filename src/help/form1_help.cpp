@@ -46,7 +46,7 @@ void Form1::MENU_HELP_HELP_Click()
 {
     if (commandsBlocked())
         return;
-    QString folder = m_appDir;
+    QString folder = m_dataDir;
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
     const QString path = folder + QStringLiteral("ReadMe.txt");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,11 @@ public:
     // Returns the text typed, or "" when the user cancels.
     virtual QString inputBox(QWidget* owner, const QString& prompt, const QString& title,
                              const QString& defaultText) = 0;
+
+    // A modal list of choices under a prompt. Returns the index of the chosen
+    // entry, or -1 when the user closes the list without choosing.
+    virtual int chooseFromList(QWidget* owner, const QString& prompt, const QString& title,
+                               const QStringList& items) = 0;
 
     // A modal colour dialog that starts from black with sixteen black custom
     // colours. Returns the colour as 0x00BBGGRR, or -1 when cancelled.

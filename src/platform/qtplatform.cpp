@@ -171,6 +171,20 @@ QString QtPlatform::inputBox(QWidget* owner, const QString& prompt, const QStrin
     return dialog.textValue();
 }
 
+int QtPlatform::chooseFromList(QWidget* owner, const QString& prompt, const QString& title, const QStringList& items)
+{
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(title.isEmpty() ? m_title : title);
+    dialog.setLabelText(forDisplay(prompt));
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setComboBoxItems(items);
+    dialog.setOkButtonText(QStringLiteral("選択"));
+    dialog.setCancelButtonText(QStringLiteral("閉じる"));
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return static_cast<int>(items.indexOf(dialog.textValue()));
+}
+
 std::int32_t QtPlatform::chooseColor(QWidget* owner)
 {
     // Qt writes the dialog's custom colours to the settings that every Qt program

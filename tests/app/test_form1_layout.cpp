@@ -59,12 +59,10 @@ TEST_F(Layout, TheWindowUsesTheJapaneseUiFontAtNinePoints)
     const QFontInfo info(window->font());
     EXPECT_EQ(info.pointSize(), 9);
 #if defined(Q_OS_WIN)
-    // Where neither is installed (Wine has neither), the one asked for.
-    const bool installed = QFontDatabase::hasFamily(QStringLiteral("Yu Gothic UI")) ||
-                           QFontDatabase::hasFamily(QStringLiteral("Meiryo UI"));
-    const QString family = installed ? info.family() : window->font().family();
-    EXPECT_TRUE(family == QStringLiteral("Yu Gothic UI") || family == QStringLiteral("Meiryo UI"))
-        << family.toStdString();
+    if (!QFontDatabase::hasFamily(QStringLiteral("Yu Gothic UI")) && !QFontDatabase::hasFamily(QStringLiteral("Meiryo UI")))
+        GTEST_SKIP() << "neither Yu Gothic UI nor Meiryo UI is installed (Wine has neither)";
+    EXPECT_TRUE(info.family() == QStringLiteral("Yu Gothic UI") || info.family() == QStringLiteral("Meiryo UI"))
+        << info.family().toStdString();
 #elif !defined(Q_OS_MACOS)
     EXPECT_EQ(info.family(), QStringLiteral("Noto Sans CJK JP"));
 #endif
@@ -185,7 +183,8 @@ TEST_F(Layout, AltHPressesTheDirectInputButtonOnce)
     QTest::keyClick(window.get(), Qt::Key_H, Qt::AltModifier);
     ASSERT_EQ(platform.dialogs.size(), 1u);
     EXPECT_EQ(platform.dialogs[0].kind, ScriptedPlatform::Dialog::Input);
-    QMenu* help = window->menuBar()->actions().at(1)->menu();
+    QMenu* help = window->findChild<QMenu*>(QStringLiteral("MENU_HELP"));
+    ASSERT_NE(help, nullptr);
     EXPECT_FALSE(help->isVisible());
 
     platform.inputAnswers = {QString()};
@@ -208,12 +207,27 @@ TEST_F(Layout, F1StillOpensTheReadMe)
 #endif
 }
 
+TEST_F(Layout, F10ThenHOpensTheHelpMenu)
+{
+    activate();
+    QMenu* help = window->findChild<QMenu*>(QStringLiteral("MENU_HELP"));
+    ASSERT_NE(help, nullptr);
+    QTest::keyClick(window.get(), Qt::Key_F10);
+    ASSERT_TRUE(window->menuBar()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(platform.dialogs.empty());
+    help->hide();
+}
+
 TEST_F(Layout, AltThenHOpensTheHelpMenu)
 {
     activate();
-    QMenu* help = window->menuBar()->actions().at(1)->menu();
+    QMenu* help = window->findChild<QMenu*>(QStringLiteral("MENU_HELP"));
+    ASSERT_NE(help, nullptr);
     QTest::keyClick(window.get(), Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyClick(window->menuBar(), Qt::Key_H);
+    ASSERT_TRUE(window->menuBar()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(platform.dialogs.empty()) << "the direct-input button stays unpressed";
     help->hide();

@@ -90,14 +90,25 @@ TEST_F(Window, ControlsSitWhereTheirTwipsSayAtTheScreensDpi)
 TEST_F(Window, MenusCarryTheirCaptionsAndShortcuts)
 {
     const QList<QAction*> menus = window->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
+    ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("ファイル(&F)"));
-    EXPECT_EQ(menus[1]->text(), QStringLiteral("ヘルプ(&H)"));
-    QStringList file, help;
-    for (QAction* a : menus[0]->menu()->actions())
-        file << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
-    for (QAction* a : menus[1]->menu()->actions())
-        help << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("編集(&E)"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("ヘルプ(&H)"));
+    auto items = [](QAction* menu) {
+        QStringList shown;
+        for (QAction* a : menu->menu()->actions()) {
+            QStringList keys;
+            for (const QKeySequence& key : a->shortcuts())
+                keys << key.toString();
+            shown << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + keys.join(u','));
+        }
+        return shown;
+    };
+    const QStringList file = items(menus[0]), edit = items(menus[1]), help = items(menus[2]);
+    // Nothing to undo or redo in a document just opened.
+    EXPECT_EQ(edit, (QStringList{"元に戻す(&U)|Ctrl+Z", "やり直し(&R)|Ctrl+Y,Ctrl+Shift+Z", "-", "読みやすさの確認(&R)...|"}));
+    EXPECT_FALSE(menus[1]->menu()->actions()[0]->isEnabled());
+    EXPECT_FALSE(menus[1]->menu()->actions()[1]->isEnabled());
     EXPECT_EQ(file, (QStringList{"color.iniを開く(&O)...|Ctrl+O", "color.iniを上書き保存(&S)|Ctrl+S",
                                  "color.iniに名前を付けて保存(&A)...|", "-",
                                  "ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換(&C)...|", "-", "終了(&X)|"}));

@@ -53,20 +53,21 @@ TEST_P(ExecutableStem, NamesTheSettingsFile)
     EXPECT_EQ(executableStemOf(GetParam().fileName), GetParam().stem);
 }
 
+const StemCase kStemCases[] = {
 #ifdef _WIN32
-INSTANTIATE_TEST_SUITE_P(Names, ExecutableStem,
-                         ::testing::Values(StemCase{"shipped", u"TINCTO.exe", u"TINCTO"},
-                                           StemCase{"renamed", u"FOO.EXE", u"FOO"},
-                                           StemCase{"dots_in_name", u"tincto.v2.exe", u"tincto.v2"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    {"shipped", u"TINCTO.exe", u"TINCTO"},
+    {"renamed", u"FOO.EXE", u"FOO"},
+    {"dots_in_name", u"tincto.v2.exe", u"tincto.v2"},
 #else
-// Programs have no extension here: a dot belongs to the name.
-INSTANTIATE_TEST_SUITE_P(Names, ExecutableStem,
-                         ::testing::Values(StemCase{"shipped", u"TINCTO", u"TINCTO"},
-                                           StemCase{"renamed", u"FOO", u"FOO"},
-                                           StemCase{"dots_in_name", u"tincto-0.2", u"tincto-0.2"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    // Programs have no extension here: a dot belongs to the name.
+    {"shipped", u"TINCTO", u"TINCTO"},
+    {"renamed", u"FOO", u"FOO"},
+    {"dots_in_name", u"tincto-0.2", u"tincto-0.2"},
 #endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ExecutableStem, ::testing::ValuesIn(kStemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tinctora

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,13 +49,9 @@ struct ProcessRun {
     QByteArray err;
 };
 
-ProcessRun runProgram(const QString& workDir, const QStringList& arguments, const QString& stdoutFile = {})
+// Waits for a started process and takes what it printed.
+ProcessRun finish(QProcess& process)
 {
-    QProcess process;
-    process.setWorkingDirectory(workDir);
-    if (!stdoutFile.isEmpty())
-        process.setStandardOutputFile(stdoutFile);
-    process.start(QStringLiteral(TINCTORA_CLI_PATH), arguments);
     ProcessRun run;
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << "tinctora-cli did not finish normally: " << process.errorString().toStdString();
@@ -62,6 +61,16 @@ ProcessRun runProgram(const QString& workDir, const QStringList& arguments, cons
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+ProcessRun runProgram(const QString& workDir, const QStringList& arguments, const QString& stdoutFile = {})
+{
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
+    process.start(QStringLiteral(TINCTORA_CLI_PATH), arguments);
+    return finish(process);
 }
 
 // The folder as the program sees it from inside (its working folder, links resolved).
@@ -211,11 +220,13 @@ const QString kExample = QStringLiteral("// 例：青=0xFF00, 赤=0xF00F\n");
 
 const QString kSynopsis = QStringLiteral(
     "使い方:\n"
-    "  tinctora-cli check FILE...\n"
+    "  tinctora-cli check [--contrast [--min RATIO]] FILE...\n"
     "  tinctora-cli convert [--force] SOURCE DEST\n"
     "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
     "  tinctora-cli preview FILE [--output PAGE]\n"
     "  tinctora-cli normalize FILE [--output OUT]\n"
+    "  tinctora-cli render SCHEME... (--output FILE.png | --to-dir DIR)\n"
+    "  tinctora-cli gallery DIR --output PAGE.html\n"
     "  tinctora-cli --help\n"
     "  tinctora-cli --version\n");
 
@@ -392,37 +403,36 @@ const std::vector<CliCase> kCheckCases = {
     {"AcceptsAnAbsolutePath", {text("color.ini", kGood)}, {"check", "{dir}/color.ini"}, 0,
      "{dir}/color.ini: OK\n", "", {}},
     {"RefusesAFirstLineThatIsNoHeader", {text("a.ini", "RES_BG = 0xF00F\n")}, {"check", "a.ini"}, 1,
-     headerWarning("a.ini"), "", {}},
+     "", headerWarning("a.ini"), {}},
     {"RefusesAHeaderWithATrailingSpace", {text("a.ini", kHeader.chopped(1) + " \nRES_BG = 0xF00F\n")},
-     {"check", "a.ini"}, 1, headerWarning("a.ini"), "", {}},
+     {"check", "a.ini"}, 1, "", headerWarning("a.ini"), {}},
     {"RefusesACapitalX", {text("a.ini", kGood + "RES_TEXT = 0XFFFF\n")}, {"check", "a.ini"}, 1,
-     formatWarning("a.ini", 3), "", {}},
+     "", formatWarning("a.ini", 3), {}},
     {"RefusesABlankLineAtTheEnd", {text("a.ini", kGood + "\n")}, {"check", "a.ini"}, 1,
-     formatWarning("a.ini", 3), "", {}},
+     "", formatWarning("a.ini", 3), {}},
     // Only ASCII spaces are dropped: a tab between "=" and "0x" breaks " = 0x".
     {"RefusesATabBeforeTheValue", {text("a.ini", kHeader + "RES_BG =\t0xF00F\n")}, {"check", "a.ini"}, 1,
-     formatWarning("a.ini", 2), "", {}},
+     "", formatWarning("a.ini", 2), {}},
     {"RefusesBytesThatAreNotCp932", {bytes("a.ini", "RES_BG = 0xF00F\r\n// \x80\r\n")}, {"check", "a.ini"}, 1,
-     encodingWarning("a.ini", 2, kNotCp932), "", {}},
+     "", encodingWarning("a.ini", 2, kNotCp932), {}},
     // The other form of an NEC/IBM character is CP932 too: accepted, and the
     // lines that a save writes in other bytes are named.
     {"NamesTheLinesASaveWritesInOtherBytes", {bytes("a.ini", test::cp932Lines(kHeader) + kOtherForms)},
      {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n" + otherFormLine(2) + otherFormLine(4), "",
      {bytes("a.ini", test::cp932Lines(kHeader) + kOtherForms)}},
-    {"RefusesAMissingFile", {}, {"check", "none.ini"}, 1, missingFile("none.ini"), "", {}},
+    {"RefusesAMissingFile", {}, {"check", "none.ini"}, 1, "", missingFile("none.ini"), {}},
     // Once "not found": the system's limit on a name is the reason.
-    {"RefusesANameOverTheSystemLimit", {}, {"check", kLongName}, 1,
-     "{dir}/" + kLongName + "\n\nファイルを読み込めませんでした。\n理由: ファイル名またはパスが長すぎます。\n", "", {}},
-    {"NamesUtf8AsTheReason", {bytes("a.ini", kGood.toUtf8().replace("\n", "\r\n"))}, {"check", "a.ini"}, 1,
-     utf8Warning("a.ini"), "", {}},
-    {"NamesUtf8WithAByteOrderMarkAsTheReason", {bytes("a.ini", "\xEF\xBB\xBF// a\r\n")}, {"check", "a.ini"}, 1,
-     utf8Warning("a.ini"), "", {}},
+    {"RefusesANameOverTheSystemLimit", {}, {"check", kLongName}, 1, "",
+     "{dir}/" + kLongName + "\n\nファイルを読み込めませんでした。\n理由: ファイル名またはパスが長すぎます。\n", {}},
+    {"NamesUtf8AsTheReason", {bytes("a.ini", kGood.toUtf8().replace("\n", "\r\n"))}, {"check", "a.ini"}, 1, "",
+     utf8Warning("a.ini"), {}},
+    {"NamesUtf8WithAByteOrderMarkAsTheReason", {bytes("a.ini", "\xEF\xBB\xBF// a\r\n")}, {"check", "a.ini"}, 1, "",
+     utf8Warning("a.ini"), {}},
     {"RefusesAFolder", {folder("a.ini")}, {"check", "a.ini"}, 1,
-     "{dir}/a.ini\n\nファイルを読み込めませんでした。\n理由: ファイルではなくフォルダーです。\n", "", {}},
+     "", "{dir}/a.ini\n\nファイルを読み込めませんでした。\n理由: ファイルではなくフォルダーです。\n", {}},
     {"ReportsEveryFileInOrder",
      {text("a.ini", kGood), text("b.ini", "RES_BG = 0xF00F\n"), text("c.ini", kGood)},
-     {"check", "a.ini", "b.ini", "c.ini"}, 1,
-     "{dir}/a.ini: OK\n" + headerWarning("b.ini") + "{dir}/c.ini: OK\n", "", {}},
+     {"check", "a.ini", "b.ini", "c.ini"}, 1, "{dir}/a.ini: OK\n{dir}/c.ini: OK\n", headerWarning("b.ini"), {}},
     {"NeverWritesTheFile", {text("a.ini", kHeader + "RES_BG=0xF00F\n")}, {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n",
      "", {text("a.ini", kHeader + "RES_BG=0xF00F\n")}},
 };
@@ -459,6 +469,8 @@ const std::vector<CliCase> kConvertCases = {
      {"convert", "old.ini", "new.ini"}, 1, "", exists("new.ini"), {text("new.ini", "keep\n")}},
     {"ReplacesAnExistingDestinationWithForce", {text("old.ini", kOld), text("new.ini", "keep\n")},
      {"convert", "old.ini", "new.ini", "--force"}, 0, converted("new.ini"), "", {text("new.ini", kNew)}},
+    {"ReplacesAnExistingDestinationWithTheShortForce", {text("old.ini", kOld), text("new.ini", "keep\n")},
+     {"convert", "-f", "old.ini", "new.ini"}, 0, converted("new.ini"), "", {text("new.ini", kNew)}},
     // The source is only read, as in the window: the second byte form of a
     // character is accepted and written in its preferred form.
     {"WritesTheSecondFormOfACharacterInItsFirst", {bytes("old.ini", kOldSecondForm)},
@@ -534,6 +546,8 @@ const std::vector<CliCase> kDocumentCases = {
     {"NormalizeWritesEachCharacterInItsWindowsForm", {bytes("color.ini", test::cp932Lines(kHeader) + kOtherForms)},
      {"normalize", "color.ini"}, 0, saved("color.ini"), "",
      {bytes("color.ini", test::cp932Lines(kHeader) + kWindowsForms)}},
+    {"NormalizeWritesToTheShortOutput", {text("color.ini", kLoose)}, {"normalize", "-o", "tidy.ini", "color.ini"}, 0,
+     saved("tidy.ini"), "", {text("color.ini", kLoose), text("tidy.ini", kTidy)}},
     {"NormalizeWritesAnEmptySchemeEmpty", {bytes("color.ini", {})}, {"normalize", "color.ini", "--output=out.ini"},
      0, saved("out.ini"), "", {bytes("out.ini", {})}},
     {"NormalizeRefusesWhatTheWindowRefuses", {text("color.ini", kGood + "\n")},
@@ -577,6 +591,15 @@ const std::vector<CliCase> kUsageCases = {
      usageError("オプション --output は convert では使えません。"), {absent("b.ini"), absent("c.ini")}},
     {"PreviewOfTwoFiles", {text("a.ini", kGood), text("b.ini", kGood)}, {"preview", "a.ini", "b.ini"}, 2, "",
      usageError("引数が多すぎます: b.ini"), {}},
+    {"ShortVersion", {}, {"-V"}, 0, "Tinctora Version 0.2.0\n", "", {}},
+    {"UnknownShortOption", {text("a.ini", kGood)}, {"check", "-q", "a.ini"}, 2, "",
+     usageError("不明なオプションです: -q"), {}},
+    {"ShortOutputWithoutValue", {text("a.ini", kGood)}, {"preview", "a.ini", "-o"}, 2, "",
+     usageError("オプション --output には値を指定してください。"), {}},
+    {"ShortAndLongOutput", {text("a.ini", kGood)}, {"normalize", "a.ini", "-o", "b.ini", "--output=c.ini"}, 2, "",
+     usageError("オプション --output が2回以上指定されています。"), {absent("b.ini"), absent("c.ini")}},
+    {"ShortForceWithCheck", {text("a.ini", kGood)}, {"check", "-f", "a.ini"}, 2, "",
+     usageError("オプション --force は check では使えません。"), {}},
     // After "--" a name that looks like an option is a file.
     {"DoubleDashEndsTheOptions", {text("--odd.ini", kGood)}, {"check", "--", "--odd.ini"}, 0,
      "{dir}/--odd.ini: OK\n", "", {}},
@@ -597,6 +620,143 @@ TEST(CliHelp, PrintsTheUsageAndTheCommandsOnStandardOutput)
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     }
 }
+
+// ---------------------------------------------------------------------------
+// Names that are not UTF-8: "テスト.ini" in CP932, as an archive made on
+// Windows unpacks it. Windows hands names over in UTF-16, so there the fault
+// cannot exist.
+
+#ifndef _WIN32
+const QByteArray kCp932Name("\x83\x65\x83\x58\x83\x67.ini");
+const QString kCp932Shown = QStringLiteral("\\x83e\\x83X\\x83g.ini");
+
+QString unrepresentable(const QString& shownPath)
+{
+    return shownPath +
+           QStringLiteral("\n\nファイル名がUTF-8ではない(Windowsで作られたShift_JISの名前など)ため、このファイルは扱えません。\n"
+                          "ファイル名を変えてからやり直してください。\n");
+}
+
+// The tool started with arguments given as bytes, as a shell passes them.
+ProcessRun runWithBytes(const QString& workDir, const QList<QByteArray>& arguments)
+{
+    QString script = QStringLiteral("exec \"$0\"");
+    for (const QByteArray& argument : arguments) {
+        QString octal;
+        for (const char byte : argument)
+            octal += QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8, QLatin1Char('0'));
+        script += QStringLiteral(" \"$(printf '%1')\"").arg(octal);
+    }
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(TINCTORA_CLI_PATH)});
+    return finish(process);
+}
+
+// Every name in a folder and its subfolders, as bytes, sorted.
+QList<QByteArray> namesIn(const QString& root)
+{
+    QList<QByteArray> names;
+    const std::filesystem::path base(QFile::encodeName(root).toStdString());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(base))
+        names << QByteArray::fromStdString(entry.path().lexically_relative(base).native());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void writeNamed(const QString& folder, const QByteArray& name, const QByteArray& content)
+{
+    // QFile takes a QString, which cannot carry this name: the C library can.
+    std::FILE* f = std::fopen((QFile::encodeName(folder) + '/' + name).constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(content.constData(), 1, static_cast<size_t>(content.size()), f);
+    std::fclose(f);
+}
+
+struct NameCase {
+    std::string name;
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+    std::vector<Entry> given;
+    bool cp932Source;            // a file of kCp932Name (an old scheme) in the folder "olds"
+    QList<QByteArray> arguments; // "{name}" stands for kCp932Name
+    QString out;
+    QString err;                 // "{shown}" stands for kCp932Shown
+    QList<QByteArray> namesAfter;
+};
+
+class NotUtf8 : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NotUtf8, IsNamedAndRefusedNeverReplaced)
+{
+    const NameCase& c = GetParam();
+    ProgramFolder work;
+    for (const Entry& entry : c.given)
+        create(work.path(), entry);
+    if (c.cp932Source) {
+        ASSERT_TRUE(QDir().mkpath(work.file(QStringLiteral("olds"))));
+        writeNamed(work.file(QStringLiteral("olds")), kCp932Name, cp932Lines(kOld));
+    }
+    QList<QByteArray> arguments;
+    for (QByteArray argument : c.arguments)
+        arguments << argument.replace("{name}", kCp932Name);
+    const QString dir = realPath(work.path());
+
+    const ProcessRun run = runWithBytes(work.path(), arguments);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), inDir(c.out, dir).toStdString());
+    EXPECT_EQ(QString::fromUtf8(run.err).toStdString(),
+              inDir(c.err, dir).replace(QStringLiteral("{shown}"), kCp932Shown).toStdString());
+    QList<QByteArray> expected;
+    for (QByteArray name : c.namesAfter)
+        expected << name.replace("{name}", kCp932Name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(work.path()), expected);
+}
+
+const std::vector<NameCase> kNameCases = {
+    {"CheckNamesTheFileAndGoesOn", {text("a.ini", kGood)}, true, {"check", "olds/{name}", "a.ini"},
+     "{dir}/a.ini: OK\n", unrepresentable("{dir}/olds/{shown}"), {"a.ini", "olds", "olds/{name}"}},
+    {"ConvertToANameThatIsNotUtf8", {text("old.ini", kOld)}, false, {"convert", "old.ini", "{name}"}, "",
+     unrepresentable("{dir}/{shown}"), {"old.ini"}},
+    {"ConvertFromANameThatIsNotUtf8", {}, true, {"convert", "olds/{name}", "new.ini"}, "",
+     unrepresentable("{dir}/olds/{shown}"), {"olds", "olds/{name}"}},
+    {"PreviewOutputThatIsNotUtf8", {text("color.ini", kGood)}, false, {"preview", "color.ini", "-o", "{name}"}, "",
+     unrepresentable("{dir}/{shown}"), {"color.ini"}},
+    {"NormalizeOutputThatIsNotUtf8", {text("color.ini", kLoose)}, false,
+     {"normalize", "color.ini", "--output", "{name}"}, "", unrepresentable("{dir}/{shown}"), {"color.ini"}},
+    {"ToDirThatIsNotUtf8", {text("old.ini", kOld)}, false, {"convert", "--to-dir", "{name}", "old.ini"}, "",
+     unrepresentable("{dir}/{shown}"), {"old.ini"}},
+    // The folder's other files are converted; the one it cannot name is named and skipped.
+    {"AFolderEntryThatIsNotUtf8IsSkippedByName", {text("olds/a.ini", kOld)}, true,
+     {"convert", "--to-dir", "new", "olds"}, converted("new/a.ini"), unrepresentable("{dir}/olds/{shown}"),
+     {"new", "new/a.ini", "olds", "olds/a.ini", "olds/{name}"}},
+};
+INSTANTIATE_TEST_SUITE_P(Names, NotUtf8, ::testing::ValuesIn(kNameCases),
+                         [](const auto& info) { return info.param.name; });
+
+// An .ini entry of a folder that is no file is named too, not passed over.
+TEST(NotAFile, AFolderEntryThatIsNoFileIsNamedAndMakesTheExitOne)
+{
+    ProgramFolder work;
+    create(work.path(), text("olds/b.ini", kOld));
+    create(work.path(), folder("olds/sub.ini"));
+    create(work.path(), link("olds/gone.ini", "nowhere.ini"));
+    const QString dir = realPath(work.path());
+
+    const ProcessRun run = runProgram(work.path(), {"convert", "--to-dir", "new", "olds"});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), inDir(converted("new/b.ini"), dir).toStdString());
+    const QString notAFile = QStringLiteral("\n\n通常のファイルではないため、変換しませんでした。\n");
+    EXPECT_EQ(QString::fromUtf8(run.err).toStdString(),
+              inDir(QStringLiteral("{dir}/olds/gone.ini") + notAFile + QStringLiteral("{dir}/olds/sub.ini") + notAFile,
+                    dir)
+                  .toStdString());
+    expectEntry(work.path(), absent("new/gone.ini"));
+    expectEntry(work.path(), absent("new/sub.ini"));
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // A destination the system will not let us write.
@@ -777,7 +937,8 @@ TEST(CliLimits, AFileOverTheSizeLimitIsRefusedBeforeItIsRead)
                                            "読み込めるサイズの上限: 67108864バイト(64MiB)\n");
     const ProcessRun checked = runProgram(work.path(), {"check", "huge.ini"});
     EXPECT_EQ(checked.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(checked.out).toStdString(), refusal.toStdString());
+    EXPECT_TRUE(checked.out.isEmpty()) << checked.out.toStdString();
+    EXPECT_EQ(QString::fromUtf8(checked.err).toStdString(), refusal.toStdString());
     for (const QStringList& arguments :
          {QStringList{"convert", "huge.ini", "new.ini"}, QStringList{"normalize", "huge.ini"}}) {
         const ProcessRun run = runProgram(work.path(), arguments);
@@ -865,7 +1026,8 @@ const std::vector<WindowCase> kWindowCases = {
 INSTANTIATE_TEST_SUITE_P(Documents, SameAsTheWindow, ::testing::ValuesIn(kWindowCases),
                          [](const auto& info) { return info.param.name; });
 
-// check prints the window's own warning box, plus the line it stopped at.
+// check prints the window's own warning box, plus the line it stopped at, on
+// standard error like the other commands' refusals.
 struct WarningCase {
     std::string name;
     friend void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
@@ -893,7 +1055,8 @@ TEST_P(CheckShowsTheWindowsWarning, ForTheSameFile)
 
     const ProcessRun run = runProgram(work.path(), {"check", path});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), (box + u'\n' + c.note).toStdString());
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), (box + u'\n' + c.note).toStdString());
 }
 
 const std::vector<WarningCase> kWarningCases = {

@@ -6,12 +6,11 @@
 #include "platform/cp932.h"
 #include "platform/webview.h"
 #include "support/scriptedplatform.h"
+#include "support/rendering.h"
 #include "support/testfiles.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QImage>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -28,15 +27,6 @@ namespace tinctora {
 namespace {
 
 using test::ScriptedPlatform;
-
-QImage rendering(QTextDocument& document)
-{
-    QImage image(document.size().toSize(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    document.drawContents(&painter);
-    return image;
-}
 
 QByteArray cp932Of(const std::u16string& text)
 {
@@ -123,8 +113,8 @@ TEST(ChangeInPlace, RandomChangesLookLikeAFreshLoad)
         EXPECT_EQ(window.form->itemEntries(), fresh.form->itemEntries());
         EXPECT_TRUE(test::readBytes(window.form->previewPagePath()) == test::readBytes(fresh.form->previewPagePath()));
         EXPECT_EQ(window.form->htmlView()->toPlainText(), fresh.form->htmlView()->toPlainText());
-        EXPECT_TRUE(rendering(*window.form->htmlView()->document()) ==
-                    rendering(*fresh.form->htmlView()->document()));
+        EXPECT_TRUE(test::rendering(*window.form->htmlView()->document()) ==
+                    test::rendering(*fresh.form->htmlView()->document()));
         EXPECT_EQ(window.form->listIndex(), entry);
         if (testing::Test::HasFailure())
             break;

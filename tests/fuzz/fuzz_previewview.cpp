@@ -10,10 +10,9 @@
 #include "platform/textlines.h"
 #include "platform/webview.h"
 #include "preview/previewpage.h"
+#include "support/rendering.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
 #include <QTextDocument>
 
 using namespace tinctora;
@@ -43,15 +42,6 @@ std::vector<qsizetype> positionsOf(const PreviewPage& page)
     for (const PreviewPage::Slot& slot : page.colourSlots)
         positions.push_back(static_cast<qsizetype>(slot.position));
     return positions;
-}
-
-QImage rendering(QTextDocument& document)
-{
-    QImage image(document.size().toSize(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    document.drawContents(&painter);
-    return image;
 }
 
 WebView& view(int which)
@@ -109,6 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fresh.navigateBlank();
     fresh.showPage(path, QString::fromStdU16String(page.text), positionsOf(page));
     FUZZ_CHECK(changed.toPlainText() == fresh.toPlainText());
-    FUZZ_CHECK(rendering(*changed.document()) == rendering(*fresh.document()));
+    FUZZ_CHECK(test::rendering(*changed.document()) == test::rendering(*fresh.document()));
     return 0;
 }

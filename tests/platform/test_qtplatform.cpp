@@ -317,6 +317,11 @@ TEST(Launcher, NoLauncherAtAllFailsAtOnce)
     platform.setLauncher(fakeLauncher(dir, 0));
     EXPECT_FALSE(platform.openExternally(dir.file(QStringLiteral("ReadMe.txt")), true, [](bool) {}));
 }
+#else
+TEST(Launcher, AFailureAfterStartingIsReportedAndASuccessIsNot)
+{
+    GTEST_SKIP() << "Windows' shell answers at once whether it opened the target; no launcher runs on";
+}
 #endif
 
 // The lines of the first table cell of a page as QTextBrowser lays it out

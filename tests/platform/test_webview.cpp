@@ -2,26 +2,15 @@
 // new layout; what it shows must be what a fresh load of the same page shows.
 #include "platform/webview.h"
 #include "preview/previewpage.h"
+#include "support/rendering.h"
 #include "support/testfiles.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 namespace tinctora {
 namespace {
-
-QImage rendering(QTextDocument& document)
-{
-    QImage image(document.size().toSize(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    document.drawContents(&painter);
-    return image;
-}
 
 // A page and the places of its colours. Written with each colour slot in
 // braces: "<font color=\"#{112233}\">".
@@ -73,7 +62,7 @@ void expectFreshLook(const SlottedPage& before, const SlottedPage& after, bool i
     fresh.show();
     fresh.showPage(path, after.text, after.colourSlots);
     EXPECT_EQ(view.toPlainText(), fresh.toPlainText());
-    EXPECT_TRUE(rendering(*view.document()) == rendering(*fresh.document()));
+    EXPECT_TRUE(test::rendering(*view.document()) == test::rendering(*fresh.document()));
 }
 
 struct ChangeCase {
@@ -172,7 +161,7 @@ TEST(PreviewColourChange, APageReadFromDiskIsRepaintedInPlace)
     view.showPage(path, after.text, after.colourSlots);
     EXPECT_TRUE(view.textCursor().hasSelection()) << "the page was loaded afresh";
     fresh.showPage(path, after.text, after.colourSlots);
-    EXPECT_TRUE(rendering(*view.document()) == rendering(*fresh.document()));
+    EXPECT_TRUE(test::rendering(*view.document()) == test::rendering(*fresh.document()));
 }
 
 // The page's long runs of full-width spaces go into one span each: they must
@@ -181,12 +170,10 @@ TEST(Adaptation, RunsOfFullWidthSpacesLookAsSingleSpaces)
 {
     QString page = programPage({u"RES_BG = 0xF123"}).text;
     page.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QString oneByOne = page;
-    oneByOne.replace(QStringLiteral("<nobr>"), QStringLiteral("<span style=\"white-space:nowrap\">"));
-    oneByOne.replace(QStringLiteral("</nobr>"), QStringLiteral("</span>"));
-    oneByOne.replace(QChar(0x3000), QStringLiteral("<span style=\"white-space:pre\">\u3000</span>"));
-    oneByOne.remove(QRegularExpression(QStringLiteral("<br>(?=\\s*</td>)")));
+    // An empty comment after each space ends every run after one space.
+    const QString oneByOne = adaptForTextBrowser(QString(page).replace(QChar(0x3000), QStringLiteral("\u3000<!---->")));
     const QString merged = adaptForTextBrowser(page);
+    ASSERT_TRUE(oneByOne.contains(QStringLiteral("<span style=\"white-space:pre\">\u3000</span><!----><span")));
     EXPECT_LT(merged.size(), oneByOne.size());
     EXPECT_TRUE(merged.contains(QStringLiteral("\">\u3000\u3000\u3000</span>")));
 
@@ -196,7 +183,7 @@ TEST(Adaptation, RunsOfFullWidthSpacesLookAsSingleSpaces)
     a.setHtml(oneByOne);
     b.setHtml(merged);
     EXPECT_EQ(a.toPlainText(), b.toPlainText());
-    EXPECT_TRUE(rendering(a) == rendering(b));
+    EXPECT_TRUE(test::rendering(a) == test::rendering(b));
 }
 
 }  // namespace

@@ -40,6 +40,13 @@ QString ScriptedPlatform::inputBox(QWidget*, const QString& prompt, const QStrin
     return takeFront(inputAnswers, QString(), "input box");
 }
 
+int ScriptedPlatform::chooseFromList(QWidget*, const QString& prompt, const QString& title, const QStringList& items)
+{
+    dialogs.push_back({Dialog::List, title, {}, {}, prompt, {}, items});
+    log << QStringLiteral("list");
+    return takeFront(listAnswers, -1, "list");
+}
+
 std::int32_t ScriptedPlatform::chooseColor(QWidget*)
 {
     dialogs.push_back({Dialog::Colour, {}, {}, {}, {}, {}});

@@ -23,12 +23,13 @@ public:
         bool ownerVisible;   // whether the owner window was already on screen
     };
     struct Dialog {
-        enum Kind { Open, Save, Input, Colour } kind;
+        enum Kind { Open, Save, Input, Colour, List } kind;
         QString title;
         QString filter;
         QString folder;      // open/save: initial folder
         QString text;        // save: initial name; input: prompt
         QString defaultText; // input: default text
+        QStringList items = {};  // list: the entries offered
     };
 
     // Scripts, consumed front first.
@@ -37,6 +38,7 @@ public:
     std::deque<QString> saveAnswers;
     std::deque<QString> inputAnswers;
     std::deque<std::int32_t> colourAnswers;
+    std::deque<int> listAnswers;  // an index, or -1 to close the list
     bool externalOpenSucceeds = true;
     // What the last started launcher calls when it ends (true: it failed).
     std::function<void(bool)> launcherEnded;
@@ -53,6 +55,8 @@ public:
     int messageBox(QWidget* owner, const QString& text, int style, const QString& title = {}) override;
     QString inputBox(QWidget* owner, const QString& prompt, const QString& title,
                      const QString& defaultText) override;
+    int chooseFromList(QWidget* owner, const QString& prompt, const QString& title,
+                       const QStringList& items) override;
     std::int32_t chooseColor(QWidget* owner) override;
     QString openFileDialog(QWidget* owner, const QString& title, const QString& filter,
                            const QString& initialDir) override;

@@ -1,0 +1,135 @@
+// tinctora-cli check --contrast: the pairs of a scheme's preview that read
+// badly, and the usage rules of its options.
+#include "cli/cli.h"
+#include "preview/contrast.h"
+#include "support/testfiles.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tinctora {
+namespace {
+
+struct CliRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+CliRun run(const QStringList& arguments)
+{
+    QBuffer out, err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int code = cli::runCli(arguments, out, err);
+    return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
+}
+
+const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+
+// Every background item of the page white, every text item black, then the overrides.
+QString blackOnWhite(const QString& overrides)
+{
+    std::set<std::u16string> texts, backgrounds;
+    for (const ContrastPair& p : contrastPairs(previewPage(u"", u"", u""))) {
+        texts.insert(p.textKey);
+        backgrounds.insert(p.backgroundKey);
+    }
+    QString lines = kHeader + overrides;
+    for (const auto& key : backgrounds)
+        lines += QString::fromStdU16String(key) + QStringLiteral(" = 0xFFFF\n");
+    for (const auto& key : texts)
+        lines += QString::fromStdU16String(key) + QStringLiteral(" = 0xF000\n");
+    return lines;
+}
+
+class CheckContrast : public ::testing::Test {
+protected:
+    test::ProgramFolder dir;
+};
+
+TEST_F(CheckContrast, BlackOnWhiteEverywhereIsOk)
+{
+    const QString path = dir.writeLines(QStringLiteral("a.ini"), blackOnWhite({}));
+    const CliRun r = run({QStringLiteral("check"), QStringLiteral("--contrast"), path});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, path + QStringLiteral(": OK\n"));
+    EXPECT_EQ(r.err, QString());
+}
+
+TEST_F(CheckContrast, ListsThePairsBelowTheMinimumWorstFirst)
+{
+    // The first lines decide: RES_BG and RES_TEXT alike red.
+    const QString path =
+        dir.writeLines(QStringLiteral("a.ini"), blackOnWhite(QStringLiteral("RES_BG = 0xF00F\nRES_TEXT = 0xF00F\n")));
+    CliRun r = run({QStringLiteral("check"), QStringLiteral("--contrast"), path});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, path + QStringLiteral(": コントラスト比が 3.00 に満たない組み合わせ 1件\n"
+                                           "  1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000\n"));
+
+    // Black on red is 4.70: below 5, so the other texts of the post join it, after it.
+    r = run({QStringLiteral("check"), QStringLiteral("--contrast"), QStringLiteral("--min"), QStringLiteral("5"), path});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[0], path + QStringLiteral(": コントラスト比が 5.00 に満たない組み合わせ 10件"));
+    EXPECT_EQ(lines[1], QStringLiteral("  1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000"));
+    EXPECT_EQ(lines[2], QStringLiteral("  4.70  レス本文  RES_NUMBER #000000 / RES_BG #F00000"));
+}
+
+TEST_F(CheckContrast, ARefusedFileIsRefusedAsByCheck)
+{
+    const QString path = dir.writeLines(QStringLiteral("a.ini"), QStringLiteral("not a scheme\n"));
+    const CliRun plain = run({QStringLiteral("check"), path});
+    const CliRun contrast = run({QStringLiteral("check"), QStringLiteral("--contrast"), path});
+    EXPECT_EQ(contrast.exitCode, 1);
+    EXPECT_EQ(contrast.out, QString());
+    EXPECT_EQ(contrast.err, plain.err);
+    EXPECT_FALSE(contrast.err.isEmpty());
+}
+
+struct UsageCase {
+    const char* name;
+    QStringList arguments;
+    QString message;
+};
+
+class ContrastUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(ContrastUsage, IsAUsageError)
+{
+    const CliRun r = run(GetParam().arguments);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("tinctora-cli: ") + GetParam().message)) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContrastUsage,
+    ::testing::Values(
+        UsageCase{"MinWithoutContrast", {QStringLiteral("check"), QStringLiteral("--min"), QStringLiteral("4"), QStringLiteral("a.ini")},
+                  QStringLiteral("オプション --min は --contrast と一緒に指定してください。")},
+        UsageCase{"MinNotANumber",
+                  {QStringLiteral("check"), QStringLiteral("--contrast"), QStringLiteral("--min"), QStringLiteral("abc"), QStringLiteral("a.ini")},
+                  QStringLiteral("オプション --min には1から21までの数を指定してください: abc")},
+        UsageCase{"MinBelowOne",
+                  {QStringLiteral("check"), QStringLiteral("--contrast"), QStringLiteral("--min=0.5"), QStringLiteral("a.ini")},
+                  QStringLiteral("オプション --min には1から21までの数を指定してください: 0.5")},
+        UsageCase{"ContrastWithConvert",
+                  {QStringLiteral("convert"), QStringLiteral("--contrast"), QStringLiteral("a.ini"), QStringLiteral("b.ini")},
+                  QStringLiteral("オプション --contrast は convert では使えません。")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tinctora
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
