@@ -153,6 +153,8 @@ private:
     void applyLineChange(LineChange change, int index);
     // A new document: nothing left to undo or redo.
     void clearColourHistory();
+    // Undoes (back) or redoes the next edit of the history.
+    void stepColourHistory(bool back);
     void updateEditMenu();
     // The page as last built, and whether it reached the disk.
     bool writePreviewText();

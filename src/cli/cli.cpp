@@ -495,6 +495,24 @@ std::vector<BatchEntry> batchEntries(const QString& path)
     return entries;
 }
 
+// The folder of --to-dir, made when it is not there; false after saying why.
+bool makeTargetFolder(const QString& argument, QIODevice& err)
+{
+    if (refuseUnrepresentable(err, {&argument}))
+        return false;
+    const QString folder = fullPath(argument);
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.exists() && !folderInfo.isDir()) {
+        say(err, folder + kCrLf + kCrLf + QStringLiteral("フォルダーではありません。"));
+        return false;
+    }
+    if (!folderInfo.exists() && !QDir().mkpath(folder)) {
+        say(err, folder + kCrLf + kCrLf + QStringLiteral("フォルダーを作成できませんでした。"));
+        return false;
+    }
+    return true;
+}
+
 int convert(const CommandLine& line, QIODevice& out, QIODevice& err)
 {
     Conversion conversion(line.force, out, err);
@@ -505,18 +523,9 @@ int convert(const CommandLine& line, QIODevice& out, QIODevice& err)
                                                                                           : kExitRefused;
     }
 
-    if (refuseUnrepresentable(err, {&*line.toDir}))
-        return kExitRefused;
     const QString folder = fullPath(*line.toDir);
-    const QFileInfo folderInfo(folder);
-    if (folderInfo.exists() && !folderInfo.isDir()) {
-        say(err, folder + kCrLf + kCrLf + QStringLiteral("フォルダーではありません。"));
+    if (!makeTargetFolder(*line.toDir, err))
         return kExitRefused;
-    }
-    if (!folderInfo.exists() && !QDir().mkpath(folder)) {
-        say(err, folder + kCrLf + kCrLf + QStringLiteral("フォルダーを作成できませんでした。"));
-        return kExitRefused;
-    }
     int result = kExitSuccess;
     for (const QString& operand : line.operands) {
         if (refuseUnrepresentable(err, {&operand})) {
@@ -632,14 +641,8 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
 {
     if (refusePictures(err) || (line.output && refuseUnrepresentable(err, {&*line.output})))
         return kExitRefused;
-    if (line.toDir) {
-        if (refuseUnrepresentable(err, {&*line.toDir}))
-            return kExitRefused;
-        if (!QDir().mkpath(*line.toDir)) {
-            say(err, fullPath(*line.toDir) + kCrLf + kCrLf + QStringLiteral("フォルダーを作成できませんでした。"));
-            return kExitRefused;
-        }
-    }
+    if (line.toDir && !makeTargetFolder(*line.toDir, err))
+        return kExitRefused;
     int result = kExitSuccess;
     for (const QString& operand : line.operands) {
         if (refuseUnrepresentable(err, {&operand})) {

@@ -41,6 +41,17 @@ bool drawsPictures(int argc, char* argv[])
     return false;
 }
 
+// The offscreen platform asks for the session's runtime folder, which a
+// shell without a desktop session (a script, a build machine) lacks; Qt's
+// note about it says nothing to the user of a command-line tool.
+QtMessageHandler qtMessages = nullptr;
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    qtMessages(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -62,6 +73,7 @@ int main(int argc, char* argv[])
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+            qtMessages = qInstallMessageHandler(messageHandler);
             application = std::make_unique<QApplication>(argc, argv);
             QApplication::setFont(tinctora::japaneseUiFont());
         } else {

@@ -70,18 +70,26 @@ std::u16string replaceWholeLines(std::u16string_view documentText, std::u16strin
 LineChange changeWholeLines(std::u16string_view documentText, std::u16string_view oldLine,
                             std::u16string_view newLine)
 {
-    LineChange change;
     if (oldLine.empty()) {
+        LineChange change;
         change.text = documentText;
         return change;
     }
+    return changeLines(documentText, newLine,
+                       [oldLine](std::size_t, std::u16string_view line) { return line == oldLine; });
+}
+
+LineChange changeLines(std::u16string_view documentText, std::u16string_view newLine,
+                       const std::function<bool(std::size_t, std::u16string_view)>& pick)
+{
+    LineChange change;
     std::u16string& text = change.text;
     text.reserve(documentText.size() + 16);
     std::size_t start = 0, lineNumber = 0, itemIndex = 0;
     for (;; ++lineNumber) {
         const std::size_t end = documentText.find(kCrLf, start);
         const std::u16string_view line = documentText.substr(start, end == std::u16string_view::npos ? end : end - start);
-        if (line == oldLine) {
+        if (pick(lineNumber, line)) {
             LineChange::Line replaced;
             replaced.oldAt = start;
             replaced.oldLength = line.size();

@@ -3,6 +3,7 @@
 #include "preview/previewpage.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,9 @@ struct LineChange {
 };
 LineChange changeWholeLines(std::u16string_view documentText, std::u16string_view oldLine,
                             std::u16string_view newLine);
+// The same for the lines that pick(line number from 0, line) chooses.
+LineChange changeLines(std::u16string_view documentText, std::u16string_view newLine,
+                       const std::function<bool(std::size_t, std::u16string_view)>& pick);
 
 // The prompt of the direct input: three lines joined by CR LF, no line end after the last.
 std::u16string directInputPrompt(std::u16string_view description, std::u16string_view currentSetting);

@@ -1,7 +1,5 @@
 #include "editing/colourhistory.h"
 
-#include "platform/textlines.h"
-
 namespace tinctora {
 
 void ColourHistory::record(ColourEdit edit)
@@ -33,38 +31,16 @@ std::optional<LineChange> changeLinesAt(std::u16string_view documentText,
                                         const std::vector<std::size_t>& lineNumbers,
                                         std::u16string_view expected, std::u16string_view replacement)
 {
-    LineChange change;
-    std::u16string& text = change.text;
-    text.reserve(documentText.size() + replacement.size() * lineNumbers.size());
     auto next = lineNumbers.begin();
-    std::size_t start = 0, itemIndex = 0;
-    for (std::size_t lineNumber = 0;; ++lineNumber) {
-        const std::size_t end = documentText.find(kCrLf, start);
-        const std::u16string_view line = documentText.substr(start, end == std::u16string_view::npos ? end : end - start);
-        if (next != lineNumbers.end() && *next == lineNumber) {
-            if (line != expected)
-                return std::nullopt;
-            LineChange::Line replaced;
-            replaced.oldAt = start;
-            replaced.oldLength = line.size();
-            replaced.newAt = text.size();
-            replaced.newLength = replacement.size();
-            replaced.lineNumber = lineNumber;
-            replaced.itemIndex = itemIndex;
-            change.lines.push_back(replaced);
-            text += replacement;
-            ++next;
-        } else {
-            text += line;
-        }
-        if (!isCommentLine(line))
-            ++itemIndex;
-        if (end == std::u16string_view::npos)
-            break;
-        text += kCrLf;
-        start = end + kCrLf.size();
-    }
-    if (next != lineNumbers.end())
+    bool fits = true;
+    LineChange change = changeLines(documentText, replacement, [&](std::size_t number, std::u16string_view line) {
+        if (next == lineNumbers.end() || *next != number)
+            return false;
+        ++next;
+        fits = fits && line == expected;
+        return true;
+    });
+    if (!fits || next != lineNumbers.end())
         return std::nullopt;
     return change;
 }

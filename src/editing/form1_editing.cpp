@@ -141,7 +141,7 @@ void Form1::buildEditMenu()
     MENU_EDIT_REDO->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(MENU_EDIT_REDO, &QAction::triggered, this, &Form1::MENU_EDIT_REDO_Click);
     MENU_EDIT_SEPA = MENU_EDIT->addSeparator();
-    MENU_EDIT_CONTRAST = MENU_EDIT->addAction(QStringLiteral("読みやすさの確認(&R)..."));
+    MENU_EDIT_CONTRAST = MENU_EDIT->addAction(QStringLiteral("読みやすさの確認(&K)..."));
     MENU_EDIT_CONTRAST->setObjectName(QStringLiteral("MENU_EDIT_CONTRAST"));
     connect(MENU_EDIT_CONTRAST, &QAction::triggered, this, &Form1::MENU_EDIT_CONTRAST_Click);
     updateEditMenu();
@@ -207,32 +207,31 @@ void Form1::clearColourHistory()
 
 void Form1::MENU_EDIT_UNDO_Click()
 {
-    const ColourEdit* edit = m_history.nextUndo();
-    if (commandsBlocked() || m_documentPath.isEmpty() || !edit)
-        return;
-    auto change = changeLinesAt(m_documentText, edit->lineNumbers, edit->after, edit->before);
-    if (!change) {
-        clearColourHistory();
-        return;
-    }
-    const auto index = static_cast<int>(edit->itemIndex);
-    m_history.undone();
-    applyLineChange(std::move(*change), index);
-    updateEditMenu();
+    stepColourHistory(true);
 }
 
 void Form1::MENU_EDIT_REDO_Click()
 {
-    const ColourEdit* edit = m_history.nextRedo();
+    stepColourHistory(false);
+}
+
+void Form1::stepColourHistory(bool back)
+{
+    const ColourEdit* edit = back ? m_history.nextUndo() : m_history.nextRedo();
     if (commandsBlocked() || m_documentPath.isEmpty() || !edit)
         return;
-    auto change = changeLinesAt(m_documentText, edit->lineNumbers, edit->before, edit->after);
+    const std::u16string& from = back ? edit->after : edit->before;
+    const std::u16string& to = back ? edit->before : edit->after;
+    auto change = changeLinesAt(m_documentText, edit->lineNumbers, from, to);
     if (!change) {
         clearColourHistory();
         return;
     }
     const auto index = static_cast<int>(edit->itemIndex);
-    m_history.redone();
+    if (back)
+        m_history.undone();
+    else
+        m_history.redone();
     applyLineChange(std::move(*change), index);
     updateEditMenu();
 }

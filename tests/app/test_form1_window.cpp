@@ -106,13 +106,30 @@ TEST_F(Window, MenusCarryTheirCaptionsAndShortcuts)
     };
     const QStringList file = items(menus[0]), edit = items(menus[1]), help = items(menus[2]);
     // Nothing to undo or redo in a document just opened.
-    EXPECT_EQ(edit, (QStringList{"元に戻す(&U)|Ctrl+Z", "やり直し(&R)|Ctrl+Y,Ctrl+Shift+Z", "-", "読みやすさの確認(&R)...|"}));
+    EXPECT_EQ(edit, (QStringList{"元に戻す(&U)|Ctrl+Z", "やり直し(&R)|Ctrl+Y,Ctrl+Shift+Z", "-", "読みやすさの確認(&K)...|"}));
     EXPECT_FALSE(menus[1]->menu()->actions()[0]->isEnabled());
     EXPECT_FALSE(menus[1]->menu()->actions()[1]->isEnabled());
     EXPECT_EQ(file, (QStringList{"color.iniを開く(&O)...|Ctrl+O", "color.iniを上書き保存(&S)|Ctrl+S",
                                  "color.iniに名前を付けて保存(&A)...|", "-",
                                  "ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換(&C)...|", "-", "終了(&X)|"}));
     EXPECT_EQ(help, (QStringList{"ヘルプ ReadMe.txt(&H)...|F1", "ホームページ(&W)...|", "-", "バージョン情報(&A)...|"}));
+}
+
+// Two items of one menu with the same access key only move the highlight
+// between them: the key must choose one command.
+TEST_F(Window, AccessKeysAreUniqueInEachMenu)
+{
+    for (QAction* menu : window->menuBar()->actions()) {
+        QStringList keys;
+        for (QAction* item : menu->menu()->actions()) {
+            const qsizetype amp = item->text().indexOf(u'&');
+            if (item->isSeparator() || amp < 0 || amp + 1 >= item->text().size())
+                continue;
+            const QString key = item->text().mid(amp + 1, 1).toUpper();
+            EXPECT_FALSE(keys.contains(key)) << menu->text().toStdString() << ": " << item->text().toStdString();
+            keys << key;
+        }
+    }
 }
 
 TEST_F(Window, PickingAnItemScrollsThePreviewOnlyWhenTheSectionChanges)

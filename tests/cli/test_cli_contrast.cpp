@@ -1,10 +1,9 @@
 // tinctora-cli check --contrast: the pairs of a scheme's preview that read
 // badly, and the usage rules of its options.
-#include "cli/cli.h"
+#include "cli/clirun.h"
 #include "preview/contrast.h"
 #include "support/testfiles.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -14,20 +13,8 @@
 namespace tinctora {
 namespace {
 
-struct CliRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-CliRun run(const QStringList& arguments)
-{
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = cli::runCli(arguments, out, err);
-    return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
-}
+using test::CliRun;
+const auto run = &test::runCliHere;
 
 const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
 
@@ -92,37 +79,6 @@ TEST_F(CheckContrast, ARefusedFileIsRefusedAsByCheck)
     EXPECT_FALSE(contrast.err.isEmpty());
 }
 
-struct UsageCase {
-    const char* name;
-    QStringList arguments;
-    QString message;
-};
-
-class ContrastUsage : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(ContrastUsage, IsAUsageError)
-{
-    const CliRun r = run(GetParam().arguments);
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, QString());
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("tinctora-cli: ") + GetParam().message)) << r.err.toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, ContrastUsage,
-    ::testing::Values(
-        UsageCase{"MinWithoutContrast", {QStringLiteral("check"), QStringLiteral("--min"), QStringLiteral("4"), QStringLiteral("a.ini")},
-                  QStringLiteral("オプション --min は --contrast と一緒に指定してください。")},
-        UsageCase{"MinNotANumber",
-                  {QStringLiteral("check"), QStringLiteral("--contrast"), QStringLiteral("--min"), QStringLiteral("abc"), QStringLiteral("a.ini")},
-                  QStringLiteral("オプション --min には1から21までの数を指定してください: abc")},
-        UsageCase{"MinBelowOne",
-                  {QStringLiteral("check"), QStringLiteral("--contrast"), QStringLiteral("--min=0.5"), QStringLiteral("a.ini")},
-                  QStringLiteral("オプション --min には1から21までの数を指定してください: 0.5")},
-        UsageCase{"ContrastWithConvert",
-                  {QStringLiteral("convert"), QStringLiteral("--contrast"), QStringLiteral("a.ini"), QStringLiteral("b.ini")},
-                  QStringLiteral("オプション --contrast は convert では使えません。")}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tinctora

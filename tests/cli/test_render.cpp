@@ -1,10 +1,9 @@
 // tinctora-cli render and gallery: pictures of a scheme's preview, and a page
 // of a folder's schemes.
 #include "app/form1.h"
-#include "cli/cli.h"
+#include "cli/clirun.h"
 #include "support/testfiles.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,20 +14,8 @@
 namespace tinctora {
 namespace {
 
-struct CliRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-CliRun run(const QStringList& arguments)
-{
-    QBuffer out, err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = cli::runCli(arguments, out, err);
-    return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
-}
+using test::CliRun;
+const auto run = &test::runCliHere;
 
 const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
 
@@ -91,37 +78,6 @@ TEST_F(Render, ToADirectoryEachSchemeUnderItsOwnName)
     EXPECT_EQ(QDir(pictures).entryList(QDir::Files).size(), 2);
 }
 
-struct UsageCase {
-    const char* name;
-    QStringList arguments;
-    QString message;
-};
-
-class PictureUsage : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(PictureUsage, IsAUsageError)
-{
-    const CliRun r = run(GetParam().arguments);
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("tinctora-cli: ") + GetParam().message)) << r.err.toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, PictureUsage,
-    ::testing::Values(
-        UsageCase{"RenderWithoutDestination", {QStringLiteral("render"), QStringLiteral("a.ini")},
-                  QStringLiteral("render には --output か --to-dir を指定してください。")},
-        UsageCase{"RenderBothDestinations",
-                  {QStringLiteral("render"), QStringLiteral("a.ini"), QStringLiteral("-o"), QStringLiteral("a.png"),
-                   QStringLiteral("--to-dir"), QStringLiteral("d")},
-                  QStringLiteral("--output と --to-dir は一緒に指定できません。")},
-        UsageCase{"RenderOneOutputForTwo",
-                  {QStringLiteral("render"), QStringLiteral("a.ini"), QStringLiteral("b.ini"), QStringLiteral("-o"),
-                   QStringLiteral("a.png")},
-                  QStringLiteral("引数が多すぎます: b.ini")},
-        UsageCase{"GalleryWithoutOutput", {QStringLiteral("gallery"), QStringLiteral("d")},
-                  QStringLiteral("gallery には --output を指定してください。")}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Gallery, ShowsEverySchemeOfTheFolderAndNothingElse)
 {
