@@ -70,6 +70,14 @@ ProcessRun runProgram(const QString& workDir, const QStringList& arguments, cons
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
     process.start(QStringLiteral(TINCTORA_CLI_PATH), arguments);
+#ifdef _WIN32
+    // Under Wine, with several test programs starting processes at once,
+    // CreateProcess now and then fails ("Internal error") for a program that
+    // starts on the next try.
+    for (int tries = 1; tries < 3 && !process.waitForStarted(-1) && process.error() == QProcess::FailedToStart;
+         ++tries)
+        process.start(QStringLiteral(TINCTORA_CLI_PATH), arguments);
+#endif
     return finish(process);
 }
 
