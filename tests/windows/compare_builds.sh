@@ -48,7 +48,12 @@ both() {
 }
 
 # A core-only build has no tinctora-cli: the table alone is compared.
-[ -f "$windows/tinctora-cli.exe" ] || inputs=()
+# Otherwise the inputs must give at least one comparison besides the table.
+least=2
+if [ ! -f "$windows/tinctora-cli.exe" ]; then
+  inputs=()
+  least=1
+fi
 for input in "${inputs[@]}"; do
   both preview "$input" preview in.ini --output page.html
   both preview-to-stdout "$input" preview in.ini
@@ -67,4 +72,4 @@ if ! cmp "$work/table-linux" "$work/table-windows"; then
 fi
 
 echo "$((compared - differed)) passed, $differed failed"
-[ "$differed" -eq 0 ] && [ "$compared" -gt 1 ]
+[ "$differed" -eq 0 ] && [ "$compared" -ge "$least" ]
