@@ -8,6 +8,7 @@
 #include "platform/qtplatform.h"
 #include "platform/qtext.h"
 #include "platform/textfile.h"
+#include "platform/textlines.h"
 #include "platform/webview.h"
 
 #include <QAction>
@@ -333,10 +334,16 @@ void Form1::setDocumentText(std::u16string text)
 {
     m_documentText = std::move(text);
     ++m_documentTextCount;
-    QString shown = QString::fromStdU16String(m_documentText);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The box breaks lines at CR LF as it does at LF, so it is given the text as
+    // it is: replacing the line ends first costs a copy, and Qt replaces in runs
+    // of matches that each move the rest of the text, quadratic in a long text.
+    const QString shown = QString::fromStdU16String(m_documentText);
     txtCOLOR->setPlainText(shown);
-    m_textBoxMirrors = txtCOLOR->document()->characterCount() == shown.size() + 1;
+    std::size_t lineEnds = 0;
+    const std::u16string_view document(m_documentText);
+    for (std::size_t at = document.find(kCrLf); at != std::u16string_view::npos; at = document.find(kCrLf, at + 2))
+        ++lineEnds;
+    m_textBoxMirrors = txtCOLOR->document()->characterCount() == shown.size() - static_cast<qsizetype>(lineEnds) + 1;
 }
 
 void Form1::showDocumentCaption()
