@@ -4,7 +4,7 @@
 #include "platform/textlines.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstring>
 
 namespace tinctora {
 
@@ -24,21 +24,45 @@ std::u16string_view descriptionOf(std::u16string_view line)
                                                   : line.substr(separator + 3);
 }
 
-// Gives every key the description of the first catalogue line that begins
-// with it, without a walk through the whole catalogue for each key: a scheme
-// with as many keys as its catalogue has lines would take quadratic time.
-// Sorted, the lines that begin with a key stand side by side, and the first
-// of them in file order is the least position in that run. With the keys
-// sorted too, the runs are found in one pass down the sorted lines.
-void describeKeys(const std::vector<std::u16string>& catalogue,
-                  std::unordered_map<std::u16string_view, std::u16string_view>& described)
+// Code unit order, as the string views' own operator< has it, with four
+// units compared at once while they are equal: keys and catalogue lines often
+// share long beginnings (RES_ID_HEAD, RES_ID_HEAD_2 ...).
+bool unitsLess(std::u16string_view a, std::u16string_view b)
 {
-    using Line = std::pair<std::u16string_view, std::size_t>;  // a line and its catalogue position
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i + 4 <= n && std::memcmp(a.data() + i, b.data() + i, 4 * sizeof(char16_t)) == 0)
+        i += 4;
+    for (; i < n; ++i) {
+        if (a[i] != b[i])
+            return a[i] < b[i];
+    }
+    return a.size() < b.size();
+}
+
+// A text and where it came from: its catalogue position, or its item line.
+using Placed = std::pair<std::u16string_view, std::size_t>;
+
+bool placedLess(const Placed& a, const Placed& b)
+{
+    return unitsLess(a.first, b.first);
+}
+
+// Gives every item line the description of the first catalogue line that
+// begins with its key, without a walk through the whole catalogue for each
+// key: a scheme with as many keys as its catalogue has lines would take
+// quadratic time. Sorted, the lines that begin with a key stand side by side,
+// and the first of them in file order is the least position in that run. With
+// the keys sorted too (equal keys side by side, looked up once), the runs are
+// found in one pass down the sorted lines.
+void describeKeys(const std::vector<std::u16string>& catalogue, std::vector<Placed>& keys,
+                  std::vector<std::u16string_view>& descriptions)
+{
     const std::size_t n = catalogue.size();
-    std::vector<Line> lines(n);
+    std::vector<Placed> lines(n);
     for (std::size_t i = 0; i < n; ++i)
         lines[i] = {catalogue[i], i};
-    std::sort(lines.begin(), lines.end());
+    std::sort(lines.begin(), lines.end(), placedLess);
     // A segment tree over the sorted lines: each node holds the least catalogue
     // position below it.
     std::vector<std::size_t> least(2 * n);
@@ -47,17 +71,15 @@ void describeKeys(const std::vector<std::u16string>& catalogue,
     for (std::size_t i = n; i-- > 1;)
         least[i] = std::min(least[2 * i], least[2 * i + 1]);
 
-    // Each key with the place of its description.
-    std::vector<std::pair<std::u16string_view, std::u16string_view*>> keys;
-    keys.reserve(described.size());
-    for (auto& [key, description] : described)
-        keys.emplace_back(key, &description);
-    std::sort(keys.begin(), keys.end());
-
+    std::sort(keys.begin(), keys.end(), placedLess);
     const auto begins = [&](std::size_t i, std::u16string_view key) { return startsWith(lines[i].first, key); };
     std::size_t first = 0;
-    for (const auto& [key, description] : keys) {
-        while (first < n && lines[first].first < key)
+    for (std::size_t k = 0; k < keys.size();) {
+        const std::u16string_view key = keys[k].first;
+        std::size_t next = k + 1;
+        while (next < keys.size() && keys[next].first == key)
+            ++next;
+        while (first < n && unitsLess(lines[first].first, key))
             ++first;
         // The end of the run: steps that double until a line does not begin
         // with the key, then a binary search in the last step. A key that many
@@ -70,18 +92,21 @@ void describeKeys(const std::vector<std::u16string>& catalogue,
         const std::size_t end = static_cast<std::size_t>(
             std::partition_point(lines.begin() + static_cast<std::ptrdiff_t>(lo),
                                  lines.begin() + static_cast<std::ptrdiff_t>(hi),
-                                 [&prefix = key](const Line& line) { return startsWith(line.first, prefix); }) -
+                                 [&prefix = key](const Placed& line) { return startsWith(line.first, prefix); }) -
             lines.begin());
-        if (end == first)
-            continue;
-        std::size_t position = n;
-        for (std::size_t l = first + n, h = end + n; l < h; l /= 2, h /= 2) {
-            if (l % 2 == 1)
-                position = std::min(position, least[l++]);
-            if (h % 2 == 1)
-                position = std::min(position, least[--h]);
+        if (end != first) {
+            std::size_t position = n;
+            for (std::size_t l = first + n, h = end + n; l < h; l /= 2, h /= 2) {
+                if (l % 2 == 1)
+                    position = std::min(position, least[l++]);
+                if (h % 2 == 1)
+                    position = std::min(position, least[--h]);
+            }
+            const std::u16string_view description = descriptionOf(catalogue[position]);
+            for (; k < next; ++k)
+                descriptions[keys[k].second] = description;
         }
-        *description = descriptionOf(catalogue[position]);
+        k = next;
     }
 }
 
@@ -99,30 +124,27 @@ std::u16string_view describeKey(const std::vector<std::u16string>& catalogue, st
 std::vector<std::u16string> buildItemList(std::u16string_view documentText,
                                           const std::vector<std::u16string>& catalogue)
 {
-    // Schemes repeat few keys; look each one up in the catalogue once.
-    std::unordered_map<std::u16string_view, std::u16string_view> described;
-    std::size_t itemLines = 0;
+    std::vector<std::u16string_view> itemLines;
     forEachCrLfLine(documentText, [&](std::u16string_view line) {
-        if (isCommentLine(line))
-            return;
-        ++itemLines;
-        described.emplace(itemKey(line), kUndefinedDescription);
+        if (!isCommentLine(line))
+            itemLines.push_back(line);
     });
-    describeKeys(catalogue, described);
+    std::vector<Placed> keys(itemLines.size());
+    for (std::size_t i = 0; i < itemLines.size(); ++i)
+        keys[i] = {itemKey(itemLines[i]), i};
+    std::vector<std::u16string_view> descriptions(itemLines.size(), kUndefinedDescription);
+    describeKeys(catalogue, keys, descriptions);
 
     std::vector<std::u16string> entries;
-    entries.reserve(itemLines);
-    forEachCrLfLine(documentText, [&](std::u16string_view line) {
-        if (isCommentLine(line))
-            return;
-        const std::u16string_view description = described.find(itemKey(line))->second;
+    entries.reserve(itemLines.size());
+    for (std::size_t i = 0; i < itemLines.size(); ++i) {
         std::u16string entry;
-        entry.reserve(description.size() + 1 + line.size());
-        entry += description;
+        entry.reserve(descriptions[i].size() + 1 + itemLines[i].size());
+        entry += descriptions[i];
         entry += kIdeographicSpace;
-        entry += line;
+        entry += itemLines[i];
         entries.push_back(std::move(entry));
-    });
+    }
     return entries;
 }
 
