@@ -177,8 +177,8 @@ private:
     // setDocumentText counts the texts; the list and the page were built from text number m_builtText.
     unsigned long long m_documentTextCount = 0;
     unsigned long long m_builtText = ~0ull;
-    // Whether each position of the text box is that of the document shown
-    // with LF line ends, so that a line can be replaced where it stands.
+    // Whether each position of the text box is that of the document with each
+    // CR LF taken as one line break, so that a line can be replaced where it stands.
     bool m_textBoxMirrors = false;
     ColourHistory m_history;
 
