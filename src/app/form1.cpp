@@ -15,7 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -139,8 +139,11 @@ void Form1::buildLayout()
     txtCOLOR->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     place(txtCOLOR, kText);
 
-    listCOLOR = new QListWidget(client);
+    listCOLOR = new QListView(client);
     listCOLOR->setObjectName(QStringLiteral("listCOLOR"));
+    m_catalogueItems = new QStringListModel(listCOLOR);
+    listCOLOR->setModel(m_catalogueItems);
+    listCOLOR->setUniformItemSizes(true);
     place(listCOLOR, kHiddenList);
     listCOLOR->hide();
 

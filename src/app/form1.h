@@ -16,7 +16,7 @@ class QAction;
 class QScreen;
 class QSize;
 class QComboBox;
-class QListWidget;
+class QListView;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -190,7 +190,10 @@ private:
     QStringListModel* m_items = nullptr;
     WebView* WebIE = nullptr;
     QPlainTextEdit* txtCOLOR = nullptr;
-    QListWidget* listCOLOR = nullptr;
+    // The item catalogue, one row per line; never shown. A view over a string
+    // list takes a long catalogue in one go, where a list widget makes an item per line.
+    QListView* listCOLOR = nullptr;
+    QStringListModel* m_catalogueItems = nullptr;
 
     QMenu* MENU_FILE = nullptr;
     std::array<QAction*, 5> MENU_FILE_FILE{};

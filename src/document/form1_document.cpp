@@ -8,7 +8,6 @@
 #include "platform/webview.h"
 
 #include <QComboBox>
-#include <QListWidget>
 #include <QSignalBlocker>
 #include <QStringListModel>
 
@@ -51,7 +50,7 @@ bool Form1::SaveColorIni()
 void Form1::LoadItemCatalog()
 {
     TextFileRead read = readTextLines(m_dataDir + QStringLiteral("color.txt"));
-    listCOLOR->clear();
+    m_catalogueItems->setStringList({});
     if (read.error) {
         // Start-up goes on with an empty catalogue: every item is "(未定義)".
         m_catalogue.clear();
@@ -63,7 +62,7 @@ void Form1::LoadItemCatalog()
     lines.reserve(static_cast<qsizetype>(m_catalogue.size()));
     for (const std::u16string& line : m_catalogue)
         lines << QString::fromStdU16String(line);
-    listCOLOR->addItems(lines);
+    m_catalogueItems->setStringList(lines);
 }
 
 void Form1::RefreshItemList()

@@ -7,6 +7,7 @@
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -37,6 +38,15 @@ protected:
         QFile::copy(test::shippedFile(QStringLiteral("color.ini")), dir.file(QStringLiteral("color.ini")));
     }
     QString shownText() const { return window->findChild<QPlainTextEdit*>(QStringLiteral("txtCOLOR"))->toPlainText(); }
+    // The rows of the hidden list that holds the item catalogue.
+    QStringList catalogueRows() const
+    {
+        const auto* list = window->findChild<QAbstractItemView*>(QStringLiteral("listCOLOR"));
+        QStringList rows;
+        for (int row = 0; list && row < list->model()->rowCount(); ++row)
+            rows << list->model()->index(row, 0).data().toString();
+        return rows;
+    }
 
     test::ProgramFolder dir;
     ScriptedPlatform platform;
@@ -89,6 +99,16 @@ TEST_F(Startup, LoadsTheShippedSchemeWithItsDescriptionsAndPreview)
     }
     EXPECT_EQ(window->listIndex(), 0);
     EXPECT_EQ(window->CurrentAnchor(), QStringLiteral("レス本文"));
+
+    // The hidden list holds color.txt's lines, its comments left out.
+    QStringList catalogue;
+    for (const QString& line : test::fromCp932(test::readBytes(dir.file(QStringLiteral("color.txt"))))
+                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QStringLiteral("//")))
+            catalogue << line;
+    }
+    EXPECT_EQ(catalogue.size(), 70);
+    EXPECT_EQ(catalogueRows(), catalogue);
 
     // The text box shows the file as read; the page on disk is the one made from it.
     const QString file = test::fromCp932(test::readBytes(path));
@@ -182,6 +202,7 @@ TEST_F(Startup, UnreadableCatalogueWarnsAndEveryItemIsUndefined)
     EXPECT_TRUE(platform.boxes[0].text.startsWith(appDir() + QStringLiteral("color.txt\r\n\r\n")));
     EXPECT_EQ(window->itemEntries().size(), 70);
     EXPECT_TRUE(window->itemEntries()[5].startsWith(QStringLiteral("(未定義)　")));
+    EXPECT_TRUE(catalogueRows().isEmpty());
     EXPECT_EQ(window->CurrentAnchor(), QString());
 }
 
