@@ -24,6 +24,8 @@
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace tinctora {
 
@@ -341,7 +343,14 @@ void Form1::setDocumentText(std::u16string text)
     // it is: replacing the line ends first costs a copy, and Qt replaces in runs
     // of matches that each move the rest of the text, quadratic in a long text.
     const QString shown = QString::fromStdU16String(m_documentText);
-    txtCOLOR->setPlainText(shown);
+    // QPlainTextEdit::setPlainText also gives all the new text its cursor's
+    // character format, a second pass over every line, which changes nothing
+    // here: the box never has a format of its own. The document takes the text
+    // alone, and the cursor goes to its start, where setPlainText leaves it.
+    QTextDocument* box = txtCOLOR->document();
+    box->setPlainText(shown);
+    box->setModified(false);
+    txtCOLOR->setTextCursor(QTextCursor(box));
     std::size_t lineEnds = 0;
     const std::u16string_view document(m_documentText);
     for (std::size_t at = document.find(kCrLf); at != std::u16string_view::npos; at = document.find(kCrLf, at + 2))

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,42 @@ TEST_F(Startup, AnOpenedFileAfterARejectionBecomesTheDocument)
     EXPECT_EQ(window->windowTitle(), other + QStringLiteral(" - ") + kBase);
     EXPECT_EQ(window->itemEntries(), QStringList{QStringLiteral("(未定義)　RES_BG = 0xF00F")});
     EXPECT_FALSE(platform.busy);
+}
+
+// A scheme opened while the box shows another one, scrolled to its end with a
+// selection: the box shows the new text from its top left, the cursor at its
+// start, nothing selected and nothing marked as modified.
+TEST_F(Startup, AnOpenedSchemeShowsInTheTextBoxFromItsStart)
+{
+    const QString header = QString::fromStdU16String(std::u16string(kHeaderLine));
+    QString first = header + QStringLiteral("\n");
+    const QString wide = QStringLiteral("ITEM_WITH_A_KEY_WIDER_THAN_THE_BOX_").repeated(6);
+    for (int i = 0; i < 300; ++i)
+        first += wide + QStringLiteral("%1 = 0xF%2\n").arg(i).arg(i % 10);
+    dir.writeLines(QStringLiteral("color.ini"), first);
+    const QString other = dir.writeLines(QStringLiteral("other.ini"),
+                                         header + QStringLiteral("\n// c\nRES_BG = 0xF00F\nRES_TEXT = 0xFFFF\n"));
+    start();
+    auto* box = window->findChild<QPlainTextEdit*>(QStringLiteral("txtCOLOR"));
+    box->selectAll();
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    // The box learns how wide its lines are as it lays them out to paint them.
+    box->viewport()->repaint();
+    box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
+    ASSERT_GT(box->verticalScrollBar()->value(), 0);
+    ASSERT_GT(box->horizontalScrollBar()->value(), 0);
+
+    platform.openAnswers = {other};
+    window->MENU_FILE_FILE_Click(0);
+
+    ASSERT_EQ(window->documentPath(), other);
+    EXPECT_EQ(shownText(), header + QStringLiteral("\n// c\nRES_BG = 0xF00F\nRES_TEXT = 0xFFFF\n"));
+    EXPECT_EQ(box->document()->blockCount(), 5);
+    EXPECT_EQ(box->textCursor().position(), 0);
+    EXPECT_FALSE(box->textCursor().hasSelection());
+    EXPECT_FALSE(box->document()->isModified());
+    EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(box->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(Startup, AFolderNamedColorIniIsReportedOnceAndTreatedAsRejected)
