@@ -1,5 +1,7 @@
 #include "document/itemlist.h"
 
+#include "document/colorini.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -80,10 +82,10 @@ TEST(ItemListBuilder, HandlesAHundredThousandLines)
     EXPECT_EQ(entries[1], u"(未定義)\u3000KB = 0xF000");
 }
 
-// The sorted lookup against the plain walk through the catalogue for each key,
-// on small random catalogues over few letters, so that keys are often
-// prefixes of one another and of several catalogue lines, equal keys repeat,
-// and empty keys and lines occur.
+// The list against the plain walk through the catalogue for each key, on
+// small random catalogues over few letters, so that keys are often prefixes
+// of one another and of several catalogue lines, equal keys repeat, empty keys
+// and lines occur, and keys and lines hold spaces and "=" of their own.
 TEST(ItemListBuilder, AgreesWithAWalkThroughTheCatalogueForEachKey)
 {
     std::mt19937 random(12);
@@ -93,10 +95,10 @@ TEST(ItemListBuilder, AgreesWithAWalkThroughTheCatalogueForEachKey)
             c = letters[std::uniform_int_distribution<std::size_t>(0, letters.size() - 1)(random)];
         return t;
     };
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 10000; ++round) {
         std::vector<std::u16string> catalogue(std::uniform_int_distribution<int>(0, 12)(random));
         for (std::u16string& line : catalogue) {
-            line = text(u"ABC", 5);
+            line = text(u"AB =", 5);
             if (random() % 3 != 0)
                 line += u" = " + text(u"xy\"=", 3);
         }
@@ -107,10 +109,9 @@ TEST(ItemListBuilder, AgreesWithAWalkThroughTheCatalogueForEachKey)
                 document += u"// " + text(u"ABC", 3) + u"\r\n";
                 continue;
             }
-            const std::u16string key = text(u"ABC", 4);
-            const std::u16string line = key + u" = 0x" + text(u"0F=", 3);
+            const std::u16string line = text(u"AB =", 4) + u" = 0x" + text(u"0F=", 3);
             document += line + u"\r\n";
-            expected.push_back(std::u16string(describeKey(catalogue, key)) + u"\u3000" + line);
+            expected.push_back(std::u16string(describeKey(catalogue, itemKey(line))) + u"\u3000" + line);
         }
         ASSERT_EQ(buildItemList(document, catalogue), expected) << "round " << round;
     }
