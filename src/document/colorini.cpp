@@ -2,12 +2,14 @@
 
 #include "platform/textlines.h"
 
+#include <algorithm>
+
 namespace tinctora {
 
-std::u16string normaliseItemLine(std::u16string_view line)
+namespace {
+
+void appendNormalised(std::u16string& out, std::u16string_view line)
 {
-    std::u16string out;
-    out.reserve(line.size() + 4);
     for (const char16_t c : line) {
         if (c == u' ')
             continue;
@@ -16,12 +18,30 @@ std::u16string normaliseItemLine(std::u16string_view line)
         else
             out += c;
     }
+}
+
+}  // namespace
+
+std::u16string normaliseItemLine(std::u16string_view line)
+{
+    std::u16string out;
+    out.reserve(line.size() + 4);
+    appendNormalised(out, line);
     return out;
 }
 
 ColorIniRead readColorIni(const std::vector<std::u16string>& lines)
 {
     ColorIniRead result;
+    // Room for every line, its CR LF and the spaces put around each "=", so
+    // that a long text is not copied again and again as it grows.
+    std::size_t size = 0;
+    for (const std::u16string& raw : lines) {
+        size += raw.size() + 2;
+        if (!isCommentLine(raw))
+            size += 2 * static_cast<std::size_t>(std::count(raw.begin(), raw.end(), u'='));
+    }
+    result.text.reserve(size);
     int number = 0;
     for (const std::u16string& raw : lines) {
         ++number;
@@ -35,13 +55,14 @@ ColorIniRead readColorIni(const std::vector<std::u16string>& lines)
         } else {
             // Spaces are not part of the format: RES_BG=0xF00F and RES _BG = 0x F00F
             // are the same item. An empty line fails here too.
-            const std::u16string line = normaliseItemLine(raw);
-            if (line.find(u" = 0x") == std::u16string::npos) {
+            const std::size_t start = result.text.size();
+            appendNormalised(result.text, raw);
+            if (std::u16string_view(result.text).substr(start).find(u" = 0x") == std::u16string_view::npos) {
+                result.text.resize(start);
                 result.error = ColorIniRead::Error::Format;
                 result.line = number;
                 return result;
             }
-            result.text += line;
         }
         // A line read from the file holds no CR LF of its own, but may end in a
         // CR-less LF; the document's lines end in exactly one CR LF.
