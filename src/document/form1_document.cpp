@@ -7,6 +7,8 @@
 #include "platform/textfile.h"
 #include "platform/webview.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QStringListModel>
@@ -69,11 +71,18 @@ void Form1::RefreshItemList()
 {
     if (m_documentText.empty())
         return;
-    const std::vector<std::u16string> entries = buildItemList(m_documentText, m_catalogue);
+    // Each entry is made once, as the list's own string: description + "　" + item line.
+    const std::vector<DescribedLine> described = describeItemLines(m_documentText, m_catalogue);
     QStringList list;
-    list.reserve(static_cast<qsizetype>(entries.size()));
-    for (const std::u16string& entry : entries)
-        list << QString::fromStdU16String(entry);
+    list.reserve(static_cast<qsizetype>(described.size()));
+    for (const DescribedLine& item : described) {
+        QString entry(static_cast<qsizetype>(item.description.size() + 1 + item.line.size()), Qt::Uninitialized);
+        auto* at = reinterpret_cast<char16_t*>(entry.data());
+        at = std::copy(item.description.begin(), item.description.end(), at);
+        *at++ = kIdeographicSpace;
+        std::copy(item.line.begin(), item.line.end(), at);
+        list << std::move(entry);
+    }
     {
         const QSignalBlocker quiet(cmbCOLOR);
         m_items->setStringList(list);

@@ -144,8 +144,8 @@ std::u16string_view describeKey(const std::vector<std::u16string>& catalogue, st
     return descriptionOf(*found);
 }
 
-std::vector<std::u16string> buildItemList(std::u16string_view documentText,
-                                          const std::vector<std::u16string>& catalogue)
+std::vector<DescribedLine> describeItemLines(std::u16string_view documentText,
+                                             const std::vector<std::u16string>& catalogue)
 {
     std::vector<std::u16string_view> itemLines;
     forEachCrLfLine(documentText, [&](std::u16string_view line) {
@@ -160,17 +160,27 @@ std::vector<std::u16string> buildItemList(std::u16string_view documentText,
     for (std::size_t i = 0; i < catalogue.size() && !keys.empty() && !keys.allHaveLines(); ++i)
         keys.offer(catalogue[i], i);
 
-    std::vector<std::u16string> entries;
-    entries.reserve(itemLines.size());
+    std::vector<DescribedLine> described(itemLines.size());
     for (std::size_t i = 0; i < itemLines.size(); ++i) {
         const std::size_t line = keys.lineOf(keyOfLine[i]);
-        const std::u16string_view description =
-            line == KeyTable::kNoLine ? kUndefinedDescription : descriptionOf(catalogue[line]);
+        described[i] = {line == KeyTable::kNoLine ? kUndefinedDescription : descriptionOf(catalogue[line]),
+                        itemLines[i]};
+    }
+    return described;
+}
+
+std::vector<std::u16string> buildItemList(std::u16string_view documentText,
+                                          const std::vector<std::u16string>& catalogue)
+{
+    const std::vector<DescribedLine> described = describeItemLines(documentText, catalogue);
+    std::vector<std::u16string> entries;
+    entries.reserve(described.size());
+    for (const DescribedLine& item : described) {
         std::u16string entry;
-        entry.reserve(description.size() + 1 + itemLines[i].size());
-        entry += description;
+        entry.reserve(item.description.size() + 1 + item.line.size());
+        entry += item.description;
         entry += kIdeographicSpace;
-        entry += itemLines[i];
+        entry += item.line;
         entries.push_back(std::move(entry));
     }
     return entries;
