@@ -22,13 +22,13 @@ bool Form1::LoadColorIni()
     m_platform.pumpEvents();
     // Bytes that would come back different from a save are refused here, so that
     // opening and saving never changes what the user did not touch.
-    const TextFileRead read = readTextLines(m_documentPath);
+    const TextFileText read = readTextFile(m_documentPath);
     if (read.error) {
         setDocumentText({});
         warnFileError(*read.error);
         return false;
     }
-    ColorIniRead document = readColorIni(read.lines);
+    ColorIniRead document = readColorIni(read.text);
     setDocumentText(std::move(document.text));
     if (document.error != ColorIniRead::Error::None) {
         m_platform.messageBox(this,
