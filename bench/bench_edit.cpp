@@ -49,12 +49,28 @@ void writeLines(const QString& path, const std::vector<std::u16string>& lines)
     }
 }
 
+// The generated descriptions cut after their anchor's double quote: the full
+// catalogue of 1,600,000 item lines (94 MB) is larger than any file the
+// program reads, this one (60 MB) is not.
+std::vector<std::u16string> compactCatalogue(std::vector<std::u16string> catalogue)
+{
+    for (std::u16string& line : catalogue) {
+        if (line.starts_with(u"PANEL"))
+            line.resize(line.find(u'"') + 1);
+    }
+    return catalogue;
+}
+
+enum class Catalogue { Full, Compact };
+
 // A program folder with a scheme of that many item lines and its catalogue.
 class ProgramFolder {
 public:
-    explicit ProgramFolder(std::size_t itemLines)
+    explicit ProgramFolder(std::size_t itemLines, Catalogue catalogue = Catalogue::Full)
     {
-        const Scheme scheme = makeScheme(itemLines);
+        Scheme scheme = makeScheme(itemLines);
+        if (catalogue == Catalogue::Compact)
+            scheme.catalogue = compactCatalogue(std::move(scheme.catalogue));
         writeLines(file(QStringLiteral("color.txt")), scheme.catalogue);
         writeLines(file(QStringLiteral("color.ini")), scheme.lines);
     }
@@ -151,10 +167,11 @@ BENCHMARK(EditLatency_Painted)->Arg(70)->Arg(10'000)->Arg(100'000)->UseManualTim
 // Start-up on a scheme of that many item lines, up to the window painted with
 // its first preview: reading color.txt and color.ini, the text box, the list,
 // the page written and shown. Reported also per item line, to show how it grows.
+// Every size has the compact catalogue, so that the sizes compare.
 void LoadLatency_Painted(benchmark::State& state)
 {
     const auto lines = static_cast<std::size_t>(state.range(0));
-    const ProgramFolder folder(lines);
+    const ProgramFolder folder(lines, Catalogue::Compact);
     BenchPlatform platform(title());
     Samples samples;
     for (auto _ : state) {

@@ -8,13 +8,14 @@
 #include "platform/qtplatform.h"
 #include "platform/qtext.h"
 #include "platform/textfile.h"
+#include "platform/textlines.h"
 #include "platform/webview.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +24,8 @@
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace tinctora {
 
@@ -138,8 +141,11 @@ void Form1::buildLayout()
     txtCOLOR->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     place(txtCOLOR, kText);
 
-    listCOLOR = new QListWidget(client);
+    listCOLOR = new QListView(client);
     listCOLOR->setObjectName(QStringLiteral("listCOLOR"));
+    m_catalogueItems = new QStringListModel(listCOLOR);
+    listCOLOR->setModel(m_catalogueItems);
+    listCOLOR->setUniformItemSizes(true);
     place(listCOLOR, kHiddenList);
     listCOLOR->hide();
 
@@ -333,10 +339,23 @@ void Form1::setDocumentText(std::u16string text)
 {
     m_documentText = std::move(text);
     ++m_documentTextCount;
-    QString shown = QString::fromStdU16String(m_documentText);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    txtCOLOR->setPlainText(shown);
-    m_textBoxMirrors = txtCOLOR->document()->characterCount() == shown.size() + 1;
+    // The box breaks lines at CR LF as it does at LF, so it is given the text as
+    // it is: replacing the line ends first costs a copy, and Qt replaces in runs
+    // of matches that each move the rest of the text, quadratic in a long text.
+    const QString shown = QString::fromStdU16String(m_documentText);
+    // QPlainTextEdit::setPlainText also gives all the new text its cursor's
+    // character format, a second pass over every line, which changes nothing
+    // here: the box never has a format of its own. The document takes the text
+    // alone, and the cursor goes to its start, where setPlainText leaves it.
+    QTextDocument* box = txtCOLOR->document();
+    box->setPlainText(shown);
+    box->setModified(false);
+    txtCOLOR->setTextCursor(QTextCursor(box));
+    std::size_t lineEnds = 0;
+    const std::u16string_view document(m_documentText);
+    for (std::size_t at = document.find(kCrLf); at != std::u16string_view::npos; at = document.find(kCrLf, at + 2))
+        ++lineEnds;
+    m_textBoxMirrors = txtCOLOR->document()->characterCount() == shown.size() - static_cast<qsizetype>(lineEnds) + 1;
 }
 
 void Form1::showDocumentCaption()

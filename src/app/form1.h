@@ -16,7 +16,7 @@ class QAction;
 class QScreen;
 class QSize;
 class QComboBox;
-class QListWidget;
+class QListView;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -177,8 +177,8 @@ private:
     // setDocumentText counts the texts; the list and the page were built from text number m_builtText.
     unsigned long long m_documentTextCount = 0;
     unsigned long long m_builtText = ~0ull;
-    // Whether each position of the text box is that of the document shown
-    // with LF line ends, so that a line can be replaced where it stands.
+    // Whether each position of the text box is that of the document with each
+    // CR LF taken as one line break, so that a line can be replaced where it stands.
     bool m_textBoxMirrors = false;
     ColourHistory m_history;
 
@@ -190,7 +190,10 @@ private:
     QStringListModel* m_items = nullptr;
     WebView* WebIE = nullptr;
     QPlainTextEdit* txtCOLOR = nullptr;
-    QListWidget* listCOLOR = nullptr;
+    // The item catalogue, one row per line; never shown. A view over a string
+    // list takes a long catalogue in one go, where a list widget makes an item per line.
+    QListView* listCOLOR = nullptr;
+    QStringListModel* m_catalogueItems = nullptr;
 
     QMenu* MENU_FILE = nullptr;
     std::array<QAction*, 5> MENU_FILE_FILE{};

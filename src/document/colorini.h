@@ -25,6 +25,8 @@ struct ColorIniRead {
 
 // Checks and normalises the lines of a file.
 ColorIniRead readColorIni(const std::vector<std::u16string>& lines);
+// The same on a file's whole text, split by the rules of splitLines().
+ColorIniRead readColorIni(std::u16string_view fileText);
 
 // The warning that names the file and what is wrong with it; lines joined by CR LF.
 std::u16string colorIniWarning(std::u16string_view path, ColorIniRead::Error error);

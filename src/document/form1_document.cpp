@@ -7,8 +7,9 @@
 #include "platform/textfile.h"
 #include "platform/webview.h"
 
+#include <algorithm>
+
 #include <QComboBox>
-#include <QListWidget>
 #include <QSignalBlocker>
 #include <QStringListModel>
 
@@ -21,13 +22,13 @@ bool Form1::LoadColorIni()
     m_platform.pumpEvents();
     // Bytes that would come back different from a save are refused here, so that
     // opening and saving never changes what the user did not touch.
-    const TextFileRead read = readTextLines(m_documentPath);
+    const TextFileText read = readTextFile(m_documentPath);
     if (read.error) {
         setDocumentText({});
         warnFileError(*read.error);
         return false;
     }
-    ColorIniRead document = readColorIni(read.lines);
+    ColorIniRead document = readColorIni(read.text);
     setDocumentText(std::move(document.text));
     if (document.error != ColorIniRead::Error::None) {
         m_platform.messageBox(this,
@@ -51,7 +52,7 @@ bool Form1::SaveColorIni()
 void Form1::LoadItemCatalog()
 {
     TextFileRead read = readTextLines(m_dataDir + QStringLiteral("color.txt"));
-    listCOLOR->clear();
+    m_catalogueItems->setStringList({});
     if (read.error) {
         // Start-up goes on with an empty catalogue: every item is "(未定義)".
         m_catalogue.clear();
@@ -63,18 +64,25 @@ void Form1::LoadItemCatalog()
     lines.reserve(static_cast<qsizetype>(m_catalogue.size()));
     for (const std::u16string& line : m_catalogue)
         lines << QString::fromStdU16String(line);
-    listCOLOR->addItems(lines);
+    m_catalogueItems->setStringList(lines);
 }
 
 void Form1::RefreshItemList()
 {
     if (m_documentText.empty())
         return;
-    const std::vector<std::u16string> entries = buildItemList(m_documentText, m_catalogue);
+    // Each entry is made once, as the list's own string: description + "　" + item line.
+    const std::vector<DescribedLine> described = describeItemLines(m_documentText, m_catalogue);
     QStringList list;
-    list.reserve(static_cast<qsizetype>(entries.size()));
-    for (const std::u16string& entry : entries)
-        list << QString::fromStdU16String(entry);
+    list.reserve(static_cast<qsizetype>(described.size()));
+    for (const DescribedLine& item : described) {
+        QString entry(static_cast<qsizetype>(item.description.size() + 1 + item.line.size()), Qt::Uninitialized);
+        auto* at = reinterpret_cast<char16_t*>(entry.data());
+        at = std::copy(item.description.begin(), item.description.end(), at);
+        *at++ = kIdeographicSpace;
+        std::copy(item.line.begin(), item.line.end(), at);
+        list << std::move(entry);
+    }
     {
         const QSignalBlocker quiet(cmbCOLOR);
         m_items->setStringList(list);

@@ -4,7 +4,8 @@
 #include "platform/textlines.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
+#include <limits>
 
 namespace tinctora {
 
@@ -24,66 +25,113 @@ std::u16string_view descriptionOf(std::u16string_view line)
                                                   : line.substr(separator + 3);
 }
 
-// Gives every key the description of the first catalogue line that begins
-// with it, without a walk through the whole catalogue for each key: a scheme
-// with as many keys as its catalogue has lines would take quadratic time.
-// Sorted, the lines that begin with a key stand side by side, and the first
-// of them in file order is the least position in that run. With the keys
-// sorted too, the runs are found in one pass down the sorted lines.
-void describeKeys(const std::vector<std::u16string>& catalogue,
-                  std::unordered_map<std::u16string_view, std::u16string_view>& described)
-{
-    using Line = std::pair<std::u16string_view, std::size_t>;  // a line and its catalogue position
-    const std::size_t n = catalogue.size();
-    std::vector<Line> lines(n);
-    for (std::size_t i = 0; i < n; ++i)
-        lines[i] = {catalogue[i], i};
-    std::sort(lines.begin(), lines.end());
-    // A segment tree over the sorted lines: each node holds the least catalogue
-    // position below it.
-    std::vector<std::size_t> least(2 * n);
-    for (std::size_t i = 0; i < n; ++i)
-        least[n + i] = lines[i].second;
-    for (std::size_t i = n; i-- > 1;)
-        least[i] = std::min(least[2 * i], least[2 * i + 1]);
+// The item keys of a document, each with the first catalogue line that
+// begins with it. Each catalogue line, in file order, is offered every one of
+// its beginnings that is as long as some key; a key still without a line that
+// equals it takes it. The beginnings are hashed as they grow, one character at
+// a time, so a line costs one step per character up to the longest key, and
+// the whole lookup is linear in the text read. (Sorting the catalogue gives the
+// same answers, but its comparisons jump all over memory in a long one.)
+class KeyTable {
+public:
+    static constexpr std::size_t kNoLine = std::numeric_limits<std::size_t>::max();
 
-    // Each key with the place of its description.
-    std::vector<std::pair<std::u16string_view, std::u16string_view*>> keys;
-    keys.reserve(described.size());
-    for (auto& [key, description] : described)
-        keys.emplace_back(key, &description);
-    std::sort(keys.begin(), keys.end());
-
-    const auto begins = [&](std::size_t i, std::u16string_view key) { return startsWith(lines[i].first, key); };
-    std::size_t first = 0;
-    for (const auto& [key, description] : keys) {
-        while (first < n && lines[first].first < key)
-            ++first;
-        // The end of the run: steps that double until a line does not begin
-        // with the key, then a binary search in the last step. A key that many
-        // lines begin with costs no more than a few probes.
-        std::size_t lo = first, hi = first;
-        for (std::size_t step = 1; hi < n && begins(hi, key); step *= 2) {
-            lo = hi + 1;
-            hi = std::min(n, first + step);
-        }
-        const std::size_t end = static_cast<std::size_t>(
-            std::partition_point(lines.begin() + static_cast<std::ptrdiff_t>(lo),
-                                 lines.begin() + static_cast<std::ptrdiff_t>(hi),
-                                 [&prefix = key](const Line& line) { return startsWith(line.first, prefix); }) -
-            lines.begin());
-        if (end == first)
-            continue;
-        std::size_t position = n;
-        for (std::size_t l = first + n, h = end + n; l < h; l /= 2, h /= 2) {
-            if (l % 2 == 1)
-                position = std::min(position, least[l++]);
-            if (h % 2 == 1)
-                position = std::min(position, least[--h]);
-        }
-        *description = descriptionOf(catalogue[position]);
+    explicit KeyTable(std::size_t most)
+    {
+        std::size_t size = 16;
+        int bits = 4;
+        for (; size < 2 * most; size *= 2)
+            ++bits;
+        m_slots.assign(size, Slot{});
+        m_shift = 64 - bits;
     }
-}
+
+    static std::uint64_t extended(std::uint64_t hash, char16_t c) { return (hash + c + 1) * 0x9E3779B97F4A7C15ull; }
+
+    // The number of the key, a new one if it was not there yet.
+    std::uint32_t add(std::u16string_view text)
+    {
+        std::uint64_t hash = 0;
+        for (const char16_t c : text)
+            hash = extended(hash, c);
+        for (std::size_t s = slotOf(hash, text.size());; s = (s + 1) & (m_slots.size() - 1)) {
+            Slot& slot = m_slots[s];
+            if (slot.key == kEmpty) {
+                slot = {static_cast<std::uint32_t>(m_keys.size()), static_cast<std::uint32_t>(hash)};
+                m_keys.push_back({text, hash, kNoLine});
+                if (m_lengths.size() <= text.size())
+                    m_lengths.resize(text.size() + 1, false);
+                m_lengths[text.size()] = true;
+                return slot.key;
+            }
+            const Key& key = m_keys[slot.key];
+            if (slot.tag == static_cast<std::uint32_t>(hash) && key.hash == hash && key.text == text)
+                return slot.key;
+        }
+    }
+
+    // Gives catalogue line number line to the keys that it begins with and that have none yet.
+    void offer(std::u16string_view line, std::size_t number)
+    {
+        // A key holds no " = " (it is what stands in front of the first one), so
+        // no key reaches past the first " = " of the line.
+        std::size_t longest = std::min(line.size(), m_lengths.size() - 1);
+        if (const std::size_t separator = line.find(u" = "); separator != std::u16string_view::npos)
+            longest = std::min(longest, separator + 2);
+        std::uint64_t hash = 0;
+        for (std::size_t length = 0;; ++length) {
+            if (m_lengths[length])
+                offerBeginning(line.substr(0, length), hash, number);
+            if (length == longest)
+                break;
+            hash = extended(hash, line[length]);
+        }
+    }
+
+    bool allHaveLines() const { return m_found == m_keys.size(); }
+    bool empty() const { return m_keys.empty(); }
+    std::size_t lineOf(std::uint32_t key) const { return m_keys[key].line; }
+
+private:
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+    struct Slot {
+        std::uint32_t key = kEmpty;
+        std::uint32_t tag = 0;  // the low half of the key's hash
+    };
+    struct Key {
+        std::u16string_view text;
+        std::uint64_t hash;
+        std::size_t line;
+    };
+
+    std::size_t slotOf(std::uint64_t hash, std::size_t length) const
+    {
+        return static_cast<std::size_t>(((hash ^ (length * 0xC2B2AE3D27D4EB4Full)) * 0xD6E8FEB86659FD93ull) >> m_shift);
+    }
+
+    void offerBeginning(std::u16string_view beginning, std::uint64_t hash, std::size_t number)
+    {
+        for (std::size_t s = slotOf(hash, beginning.size());; s = (s + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[s];
+            if (slot.key == kEmpty)
+                return;
+            if (slot.tag != static_cast<std::uint32_t>(hash))
+                continue;
+            Key& key = m_keys[slot.key];
+            if (key.line == kNoLine && key.hash == hash && key.text == beginning) {
+                key.line = number;
+                ++m_found;
+                return;
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    int m_shift = 0;
+    std::vector<Key> m_keys;
+    std::vector<bool> m_lengths;  // whether some key is that long
+    std::size_t m_found = 0;
+};
 
 }  // namespace
 
@@ -96,33 +144,45 @@ std::u16string_view describeKey(const std::vector<std::u16string>& catalogue, st
     return descriptionOf(*found);
 }
 
+std::vector<DescribedLine> describeItemLines(std::u16string_view documentText,
+                                             const std::vector<std::u16string>& catalogue)
+{
+    std::vector<std::u16string_view> itemLines;
+    forEachCrLfLine(documentText, [&](std::u16string_view line) {
+        if (!isCommentLine(line))
+            itemLines.push_back(line);
+    });
+    // Schemes repeat few keys; each is looked up once.
+    KeyTable keys(itemLines.size());
+    std::vector<std::uint32_t> keyOfLine(itemLines.size());
+    for (std::size_t i = 0; i < itemLines.size(); ++i)
+        keyOfLine[i] = keys.add(itemKey(itemLines[i]));
+    for (std::size_t i = 0; i < catalogue.size() && !keys.empty() && !keys.allHaveLines(); ++i)
+        keys.offer(catalogue[i], i);
+
+    std::vector<DescribedLine> described(itemLines.size());
+    for (std::size_t i = 0; i < itemLines.size(); ++i) {
+        const std::size_t line = keys.lineOf(keyOfLine[i]);
+        described[i] = {line == KeyTable::kNoLine ? kUndefinedDescription : descriptionOf(catalogue[line]),
+                        itemLines[i]};
+    }
+    return described;
+}
+
 std::vector<std::u16string> buildItemList(std::u16string_view documentText,
                                           const std::vector<std::u16string>& catalogue)
 {
-    // Schemes repeat few keys; look each one up in the catalogue once.
-    std::unordered_map<std::u16string_view, std::u16string_view> described;
-    std::size_t itemLines = 0;
-    forEachCrLfLine(documentText, [&](std::u16string_view line) {
-        if (isCommentLine(line))
-            return;
-        ++itemLines;
-        described.emplace(itemKey(line), kUndefinedDescription);
-    });
-    describeKeys(catalogue, described);
-
+    const std::vector<DescribedLine> described = describeItemLines(documentText, catalogue);
     std::vector<std::u16string> entries;
-    entries.reserve(itemLines);
-    forEachCrLfLine(documentText, [&](std::u16string_view line) {
-        if (isCommentLine(line))
-            return;
-        const std::u16string_view description = described.find(itemKey(line))->second;
+    entries.reserve(described.size());
+    for (const DescribedLine& item : described) {
         std::u16string entry;
-        entry.reserve(description.size() + 1 + line.size());
-        entry += description;
+        entry.reserve(item.description.size() + 1 + item.line.size());
+        entry += item.description;
         entry += kIdeographicSpace;
-        entry += line;
+        entry += item.line;
         entries.push_back(std::move(entry));
-    });
+    }
     return entries;
 }
 

@@ -20,6 +20,14 @@ std::vector<std::u16string> catalogueFromLines(std::vector<std::u16string> lines
 // that comes before its own), or "(未定義)".
 std::u16string_view describeKey(const std::vector<std::u16string>& catalogue, std::u16string_view key);
 
+// Each item line of the document, in document order, with its description.
+struct DescribedLine {
+    std::u16string_view description;  // in the catalogue, or kUndefinedDescription
+    std::u16string_view line;          // in the document text
+};
+std::vector<DescribedLine> describeItemLines(std::u16string_view documentText,
+                                             const std::vector<std::u16string>& catalogue);
+
 // One entry per item line of the document, in document order:
 // description + "　" + item line.
 std::vector<std::u16string> buildItemList(std::u16string_view documentText,

@@ -225,10 +225,58 @@ std::optional<std::string> systemEncode(std::u16string_view text, std::size_t* b
 
 #endif
 
+// Most of a scheme is ASCII, which the system's table maps to itself: only the
+// other characters go through the table, all in one call, and are put back in
+// their places. The ASCII bytes go through it too, ahead of them, to check that
+// it does map them to themselves. Nothing when the bytes are not well formed
+// or the table refuses any of them; decode() then finds out where.
+std::optional<std::u16string> decodeMostlyAscii(std::string_view bytes)
+{
+    std::string others;
+    for (int b = 0; b < 0x80; ++b)
+        others += static_cast<char>(b);
+    std::u16string text(bytes.size(), u'\0');
+    std::size_t length = 0;
+    std::size_t placed = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[at]);
+        if (b < 0x80) {
+            text[length++] = b;
+            ++at;
+            continue;
+        }
+        const std::size_t n = characterLength(bytes, at);
+        if (n == 0)
+            return std::nullopt;
+        others.append(bytes.substr(at, n));
+        // A mark: no ASCII byte gives a unit this large.
+        text[length++] = 0x80;
+        ++placed;
+        at += n;
+    }
+    text.resize(length);
+    std::size_t bad = 0;
+    const std::optional<std::u16string> decoded = systemDecode(others, &bad);
+    if (!decoded || decoded->size() != 0x80 + placed)
+        return std::nullopt;
+    for (char16_t b = 0; b < 0x80; ++b) {
+        if ((*decoded)[b] != b)
+            return std::nullopt;
+    }
+    std::size_t next = 0x80;
+    for (char16_t& c : text) {
+        if (c >= 0x80)
+            c = (*decoded)[next++];
+    }
+    return text;
+}
+
 }  // namespace
 
 std::optional<std::u16string> decode(std::string_view bytes, std::size_t* badOffset)
 {
+    if (std::optional<std::u16string> text = decodeMostlyAscii(bytes))
+        return text;
     const std::size_t wellFormed = wellFormedLength(bytes);
     std::size_t bad = wellFormed;
     std::optional<std::u16string> text = systemDecode(bytes.substr(0, wellFormed), &bad);

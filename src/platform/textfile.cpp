@@ -122,27 +122,48 @@ QString fileErrorMessage(const FileError& error)
     return text;
 }
 
+namespace {
+
+// The file's bytes in data and their text, or nothing with *error set.
+std::optional<std::u16string> readDecoded(const QString& path, QByteArray* data, std::optional<FileError>* error)
+{
+    if (auto failed = fileio::readWholeFile(path, kMaxTextFileSize, data)) {
+        *error = std::move(failed);
+        return std::nullopt;
+    }
+    const std::string_view bytes(data->constData(), static_cast<std::size_t>(data->size()));
+    std::size_t bad = 0;
+    std::optional<std::u16string> text = cp932::decode(bytes, &bad);
+    if (!text) {
+        *error = looksLikeUtf8(*data)
+                     ? fileio::makeError(FileError::Kind::BadEncoding, path, kUtf8Reason)
+                     : fileio::makeError(FileError::Kind::BadEncoding, path,
+                                         QStringLiteral("Shift_JIS(CP932)の文字として読めないバイトがあります。\r\n"
+                                                        "読み込みを中止しました。"),
+                                         lineNumberAt(bytes, bad));
+    }
+    return text;
+}
+
+}  // namespace
+
+TextFileText readTextFile(const QString& path)
+{
+    TextFileText result;
+    QByteArray data;
+    if (std::optional<std::u16string> text = readDecoded(path, &data, &result.error))
+        result.text = std::move(*text);
+    return result;
+}
+
 TextFileRead readTextLines(const QString& path, Cp932Check check)
 {
     TextFileRead result;
     QByteArray data;
-    if (auto error = fileio::readWholeFile(path, kMaxTextFileSize, &data)) {
-        result.error = std::move(error);
+    std::optional<std::u16string> text = readDecoded(path, &data, &result.error);
+    if (!text)
         return result;
-    }
     const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));
-
-    std::size_t bad = 0;
-    std::optional<std::u16string> text = cp932::decode(bytes, &bad);
-    if (!text) {
-        result.error = looksLikeUtf8(data)
-                           ? fileio::makeError(FileError::Kind::BadEncoding, path, kUtf8Reason)
-                           : fileio::makeError(FileError::Kind::BadEncoding, path,
-                                               QStringLiteral("Shift_JIS(CP932)の文字として読めないバイトがあります。\r\n"
-                                                              "読み込みを中止しました。"),
-                                               lineNumberAt(bytes, bad));
-        return result;
-    }
     if (check == Cp932Check::RoundTrip) {
         // Counted on from the last offset: a file may hold millions of them.
         std::size_t from = 0;

@@ -46,6 +46,15 @@ struct TextFileRead {
 // into lines (see splitLines()).
 TextFileRead readTextLines(const QString& path, Cp932Check check = Cp932Check::Decodable);
 
+struct TextFileText {
+    std::u16string text;
+    std::optional<FileError> error;
+};
+
+// Reads a whole regular file as readTextLines() does, but leaves its text in
+// one piece, for a reader that splits it itself (see forEachLine()).
+TextFileText readTextFile(const QString& path);
+
 // Replaces the file at path by text in CP932, written exactly as given, so
 // that a failed write leaves the old file as it was and a finished one keeps
 // what the old file had: its owner, group, permissions, ACLs and extended

@@ -5,17 +5,10 @@ namespace tinctora {
 std::vector<std::u16string> splitLines(std::u16string_view text)
 {
     std::vector<std::u16string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r')
-            continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
+    forEachLine(text, [&](std::u16string_view line) {
+        lines.emplace_back(line);
+        return true;
+    });
     return lines;
 }
 

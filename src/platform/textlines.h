@@ -14,6 +14,23 @@ inline constexpr std::u16string_view kCrLf = u"\r\n";
 // that ends with a line end has no empty line after it.
 std::vector<std::u16string> splitLines(std::u16string_view text);
 
+// Calls visit(line) for each line of file text, by the rules of splitLines(),
+// until visit returns false.
+template <typename Visit>
+void forEachLine(std::u16string_view text, Visit&& visit)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; (i = text.find(u'\r', i)) != std::u16string_view::npos; ++i) {
+        if (!visit(text.substr(start, i - start)))
+            return;
+        if (i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        visit(text.substr(start));
+}
+
 // The same rule on raw bytes (CR and LF are never part of a CP932 double-byte
 // character): the 1-based number of the line that holds the byte at offset.
 int lineNumberAt(std::string_view bytes, std::size_t offset);

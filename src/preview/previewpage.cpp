@@ -88,7 +88,14 @@ std::vector<std::size_t> firstOccurrences(std::u16string_view text, const std::v
             ++missing;
         trie[node].keys.push_back(k);
     }
+    // Most positions hold no first character of a key: a bit per character
+    // says so without a walk along the root's edges.
+    std::vector<bool> starts(0x10000, false);
+    for (const auto& edge : trie[0].next)
+        starts[edge.first] = true;
     for (std::size_t at = 0; at < text.size() && missing > 0; ++at) {
+        if (!starts[text[at]])
+            continue;
         std::size_t node = 0;
         for (std::size_t i = at; i < text.size(); ++i) {
             const auto& next = trie[node].next;

@@ -7,9 +7,11 @@
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,15 @@ protected:
         QFile::copy(test::shippedFile(QStringLiteral("color.ini")), dir.file(QStringLiteral("color.ini")));
     }
     QString shownText() const { return window->findChild<QPlainTextEdit*>(QStringLiteral("txtCOLOR"))->toPlainText(); }
+    // The rows of the hidden list that holds the item catalogue.
+    QStringList catalogueRows() const
+    {
+        const auto* list = window->findChild<QAbstractItemView*>(QStringLiteral("listCOLOR"));
+        QStringList rows;
+        for (int row = 0; list && row < list->model()->rowCount(); ++row)
+            rows << list->model()->index(row, 0).data().toString();
+        return rows;
+    }
 
     test::ProgramFolder dir;
     ScriptedPlatform platform;
@@ -90,6 +101,16 @@ TEST_F(Startup, LoadsTheShippedSchemeWithItsDescriptionsAndPreview)
     EXPECT_EQ(window->listIndex(), 0);
     EXPECT_EQ(window->CurrentAnchor(), QStringLiteral("レス本文"));
 
+    // The hidden list holds color.txt's lines, its comments left out.
+    QStringList catalogue;
+    for (const QString& line : test::fromCp932(test::readBytes(dir.file(QStringLiteral("color.txt"))))
+                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QStringLiteral("//")))
+            catalogue << line;
+    }
+    EXPECT_EQ(catalogue.size(), 70);
+    EXPECT_EQ(catalogueRows(), catalogue);
+
     // The text box shows the file as read; the page on disk is the one made from it.
     const QString file = test::fromCp932(test::readBytes(path));
     EXPECT_EQ(QString::fromStdU16String(window->documentText()), file);
@@ -141,6 +162,42 @@ TEST_F(Startup, AnOpenedFileAfterARejectionBecomesTheDocument)
     EXPECT_FALSE(platform.busy);
 }
 
+// A scheme opened while the box shows another one, scrolled to its end with a
+// selection: the box shows the new text from its top left, the cursor at its
+// start, nothing selected and nothing marked as modified.
+TEST_F(Startup, AnOpenedSchemeShowsInTheTextBoxFromItsStart)
+{
+    const QString header = QString::fromStdU16String(std::u16string(kHeaderLine));
+    QString first = header + QStringLiteral("\n");
+    const QString wide = QStringLiteral("ITEM_WITH_A_KEY_WIDER_THAN_THE_BOX_").repeated(6);
+    for (int i = 0; i < 300; ++i)
+        first += wide + QStringLiteral("%1 = 0xF%2\n").arg(i).arg(i % 10);
+    dir.writeLines(QStringLiteral("color.ini"), first);
+    const QString other = dir.writeLines(QStringLiteral("other.ini"),
+                                         header + QStringLiteral("\n// c\nRES_BG = 0xF00F\nRES_TEXT = 0xFFFF\n"));
+    start();
+    auto* box = window->findChild<QPlainTextEdit*>(QStringLiteral("txtCOLOR"));
+    box->selectAll();
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    // The box learns how wide its lines are as it lays them out to paint them.
+    box->viewport()->repaint();
+    box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
+    ASSERT_GT(box->verticalScrollBar()->value(), 0);
+    ASSERT_GT(box->horizontalScrollBar()->value(), 0);
+
+    platform.openAnswers = {other};
+    window->MENU_FILE_FILE_Click(0);
+
+    ASSERT_EQ(window->documentPath(), other);
+    EXPECT_EQ(shownText(), header + QStringLiteral("\n// c\nRES_BG = 0xF00F\nRES_TEXT = 0xFFFF\n"));
+    EXPECT_EQ(box->document()->blockCount(), 5);
+    EXPECT_EQ(box->textCursor().position(), 0);
+    EXPECT_FALSE(box->textCursor().hasSelection());
+    EXPECT_FALSE(box->document()->isModified());
+    EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(box->horizontalScrollBar()->value(), 0);
+}
+
 TEST_F(Startup, AFolderNamedColorIniIsReportedOnceAndTreatedAsRejected)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("color.ini")));
@@ -182,6 +239,7 @@ TEST_F(Startup, UnreadableCatalogueWarnsAndEveryItemIsUndefined)
     EXPECT_TRUE(platform.boxes[0].text.startsWith(appDir() + QStringLiteral("color.txt\r\n\r\n")));
     EXPECT_EQ(window->itemEntries().size(), 70);
     EXPECT_TRUE(window->itemEntries()[5].startsWith(QStringLiteral("(未定義)　")));
+    EXPECT_TRUE(catalogueRows().isEmpty());
     EXPECT_EQ(window->CurrentAnchor(), QString());
 }
 

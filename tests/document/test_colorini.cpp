@@ -1,6 +1,10 @@
 #include "document/colorini.h"
 
+#include "platform/textlines.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace tinctora {
 namespace {
@@ -25,6 +29,34 @@ TEST_P(ColorIniReader, ChecksAndNormalisesLines)
     EXPECT_EQ(read.text, c.text);
     EXPECT_EQ(read.error, c.error);
     EXPECT_EQ(read.line, c.line);
+
+    // The same lines as a file's text, each ended by CR LF.
+    std::u16string file;
+    for (const std::u16string& line : c.lines)
+        file += line + u"\r\n";
+    const ColorIniRead fromText = readColorIni(file);
+    EXPECT_EQ(fromText.text, c.text);
+    EXPECT_EQ(fromText.error, c.error);
+    EXPECT_EQ(fromText.line, c.line);
+}
+
+// A file's text read whole against its lines split first, on random texts
+// with CR LF, lone CR and lone LF line ends, a last line with or without one,
+// empty lines, comments and faults anywhere.
+TEST(ColorIniReader, ReadsAWholeTextAsItsLines)
+{
+    std::mt19937 random(3);
+    const std::u16string_view pieces[] = {u"\r\n", u"\r", u"\n", u"A", u"=", u" ", u"0x", u"//", u"\r\n"};
+    for (int round = 0; round < 5000; ++round) {
+        std::u16string file = random() % 8 != 0 ? H + u"\r\n" : std::u16string();
+        for (int i = std::uniform_int_distribution<int>(0, 24)(random); i > 0; --i)
+            file += pieces[random() % std::size(pieces)];
+        const ColorIniRead whole = readColorIni(file);
+        const ColorIniRead split = readColorIni(splitLines(file));
+        ASSERT_EQ(whole.text, split.text) << "round " << round;
+        ASSERT_EQ(whole.error, split.error) << "round " << round;
+        ASSERT_EQ(whole.line, split.line) << "round " << round;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,10 @@
 #include "document/itemlist.h"
 
+#include "document/colorini.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace tinctora {
 namespace {
@@ -76,6 +80,41 @@ TEST(ItemListBuilder, HandlesAHundredThousandLines)
     ASSERT_EQ(entries.size(), 100000u);
     EXPECT_EQ(entries[0], u"a\"x\u3000KA = 0xF000");
     EXPECT_EQ(entries[1], u"(未定義)\u3000KB = 0xF000");
+}
+
+// The list against the plain walk through the catalogue for each key, on
+// small random catalogues over few letters, so that keys are often prefixes
+// of one another and of several catalogue lines, equal keys repeat, empty keys
+// and lines occur, and keys and lines hold spaces and "=" of their own.
+TEST(ItemListBuilder, AgreesWithAWalkThroughTheCatalogueForEachKey)
+{
+    std::mt19937 random(12);
+    const auto text = [&](std::u16string_view letters, int longest) {
+        std::u16string t(std::uniform_int_distribution<int>(0, longest)(random), u' ');
+        for (char16_t& c : t)
+            c = letters[std::uniform_int_distribution<std::size_t>(0, letters.size() - 1)(random)];
+        return t;
+    };
+    for (int round = 0; round < 10000; ++round) {
+        std::vector<std::u16string> catalogue(std::uniform_int_distribution<int>(0, 12)(random));
+        for (std::u16string& line : catalogue) {
+            line = text(u"AB =", 5);
+            if (random() % 3 != 0)
+                line += u" = " + text(u"xy\"=", 3);
+        }
+        std::u16string document = H;
+        std::vector<std::u16string> expected;
+        for (int i = std::uniform_int_distribution<int>(0, 12)(random); i > 0; --i) {
+            if (random() % 8 == 0) {
+                document += u"// " + text(u"ABC", 3) + u"\r\n";
+                continue;
+            }
+            const std::u16string line = text(u"AB =", 4) + u" = 0x" + text(u"0F=", 3);
+            document += line + u"\r\n";
+            expected.push_back(std::u16string(describeKey(catalogue, itemKey(line))) + u"\u3000" + line);
+        }
+        ASSERT_EQ(buildItemList(document, catalogue), expected) << "round " << round;
+    }
 }
 
 }  // namespace

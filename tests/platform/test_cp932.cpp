@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace tinctora {
@@ -69,6 +70,47 @@ TEST(Cp932, ReportsTheOffsetOfBytesThatAreNotCp932)
         std::size_t offset = 99;
         EXPECT_FALSE(cp932::decode(bad.bytes, &offset).has_value()) << bad.bytes;
         EXPECT_EQ(offset, bad.offset) << bad.bytes;
+    }
+}
+
+// Long texts of ASCII with other characters here and there, as schemes are:
+// each character comes out in its place, and a byte that is no character, put
+// anywhere, is reported where it stands.
+TEST(Cp932, DecodesLongMostlyAsciiTextsAndFindsAFaultAnywhereInThem)
+{
+    const CodecCase pieces[] = {
+        {"", "A", u"A"}, {"", "=", u"="}, {"", "\r\n", u"\r\n"}, {"", "\x5C", u"\\"},
+        {"", std::string(1, '\0'), std::u16string(1, u'\0')}, {"", "\x7F", u"\x7F"},
+        {"", "\x83\x8C", u"レ"}, {"", "\x81\x60", u"\uFF5E"}, {"", "\xB1", u"\uFF71"},
+        {"", "\xDF", u"\uFF9F"}, {"", "\xF0\x40", u"\uE000"}, {"", "\xFA\x5C", u"\u7E8A"},
+    };
+    const std::string faults[] = {"\x80", "\xA0", "\xFD", "\x81\x7F", "\x85\x40", "\x83"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        std::u16string text;
+        for (int i = std::uniform_int_distribution<int>(0, 400)(random); i > 0; --i) {
+            // Mostly ASCII, as in a scheme.
+            const CodecCase& piece = pieces[random() % 4 != 0 ? random() % 6 : random() % std::size(pieces)];
+            bytes += piece.bytes;
+            text += piece.text;
+        }
+        const auto decoded = cp932::decode(bytes);
+        ASSERT_TRUE(decoded.has_value()) << "round " << round;
+        ASSERT_EQ(*decoded, text) << "round " << round;
+
+        // A fault between two characters: the text's bytes up to there are all
+        // single bytes or whole pairs, so the offset is where it was put.
+        std::size_t at = 0;
+        for (std::size_t k = std::uniform_int_distribution<std::size_t>(0, text.size())(random), i = 0; i < k; ++i)
+            at += text[i] < 0x80 || (text[i] >= 0xFF61 && text[i] <= 0xFF9F) ? 1 : 2;
+        const std::string fault = faults[random() % std::size(faults)];
+        std::string broken = bytes.substr(0, at) + fault + bytes.substr(at);
+        if (fault == "\x83" && at < bytes.size())
+            broken = bytes.substr(0, at) + fault;  // a lead byte at the very end
+        std::size_t offset = 0;
+        EXPECT_FALSE(cp932::decode(broken, &offset).has_value()) << "round " << round;
+        EXPECT_EQ(offset, at) << "round " << round;
     }
 }
 

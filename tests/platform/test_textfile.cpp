@@ -62,6 +62,23 @@ TEST(ReadTextLines, MissingAndFolderAreErrors)
     EXPECT_FALSE(read.error->reason.isEmpty());
 }
 
+TEST(ReadTextFile, GivesTheDecodedTextWholeAndTheSameErrors)
+{
+    ProgramFolder dir;
+    const QString path = dir.write(QStringLiteral("a.txt"), QByteArray("x\r\n\x83\x8C\x83\x58\ry\n"));
+    const TextFileText read = readTextFile(path);
+    ASSERT_FALSE(read.error);
+    EXPECT_EQ(read.text, u"x\r\nレス\ry\n");
+
+    const QString bad = dir.write(QStringLiteral("b.txt"), QByteArray("one\r\ntwo\r\nth\x80ree\r\n"));
+    const TextFileText refused = readTextFile(bad);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->kind, FileError::Kind::BadEncoding);
+    EXPECT_EQ(refused.error->line, 3);
+    EXPECT_EQ(refused.error->path, bad);
+    EXPECT_EQ(readTextFile(dir.file(QStringLiteral("none"))).error->kind, FileError::Kind::Missing);
+}
+
 TEST(WriteTextFile, WritesExactlyTheTextInCp932)
 {
     ProgramFolder dir;
