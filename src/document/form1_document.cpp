@@ -20,8 +20,9 @@ bool Form1::LoadColorIni()
     const LoadInProgress loading(*this);
     clearColourHistory();
     m_platform.pumpEvents();
-    // Bytes that would come back different from a save are refused here, so that
-    // opening and saving never changes what the user did not touch.
+    // Bytes that are not CP932 are refused here. A character that CP932 can
+    // write in two ways loads, and a save writes it in the code page's own form;
+    // tinctora-cli check names the lines where that would happen.
     const TextFileText read = readTextFile(m_documentPath);
     if (read.error) {
         setDocumentText({});
