@@ -66,7 +66,9 @@ Form1::Form1(Platform& platform, const QString& programFolder, const QString& da
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    setWindowIcon(applicationIcon());
+    // The program gives the application its icon before the window is made;
+    // decoding the pictures again would cost as much as the first time.
+    setWindowIcon(QGuiApplication::windowIcon().isNull() ? applicationIcon() : QGuiApplication::windowIcon());
     // The fixed sizes of the controls were drawn for this font.
     setFont(japaneseUiFont());
     buildLayout();

@@ -2,6 +2,7 @@
 // the item list's popup, the menus' separators and the access keys.
 #include "app/form1.h"
 #include "app/itemcombo.h"
+#include "platform/qtplatform.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 
@@ -237,6 +238,18 @@ TEST_F(Layout, TheWindowHasTheProgramsIcon)
 {
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_EQ(window->windowIcon().availableSizes().size(), 4);
+}
+
+// The program sets the application's icon first: the window takes that one
+// rather than decoding the pictures a second time.
+TEST(WindowIcon, IsTheApplicationsWhenTheProgramHasSetOne)
+{
+    QApplication::setWindowIcon(applicationIcon());
+    test::ProgramFolder dir;
+    ScriptedPlatform platform;
+    Form1 window(platform, dir.path());
+    EXPECT_EQ(window.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    QApplication::setWindowIcon(QIcon());
 }
 
 }  // namespace
