@@ -1,5 +1,5 @@
 // The color.ini reader on the raw bytes of a file: decode as the load does,
-// split into lines, read. Whatever the bytes, the accepted text is made of
+// split into lines, read; and read the whole text as the window does. Whatever the bytes, the accepted text is made of
 // whole CR LF lines of the format, and a document that is accepted reads back
 // as itself once saved.
 #include "fuzzinput.h"
@@ -78,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkSplit(text, lines);
     const ColorIniRead read = readColorIni(lines);
     checkRead(lines, read);
+    // The window reads the whole text in place; it must agree with the lines.
+    const ColorIniRead whole = readColorIni(std::u16string_view(text));
+    FUZZ_CHECK(whole.error == read.error && whole.line == read.line && whole.text == read.text);
     if (read.error != ColorIniRead::Error::None)
         return 0;
 
