@@ -7,8 +7,6 @@
 #include "platform/textfile.h"
 #include "platform/webview.h"
 
-#include <algorithm>
-
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QStringListModel>
@@ -72,16 +70,13 @@ void Form1::RefreshItemList()
 {
     if (m_documentText.empty())
         return;
-    // Each entry is made once, as the list's own string: description + "　" + item line.
+    // Each entry is made once, as the list's own string.
     const std::vector<DescribedLine> described = describeItemLines(m_documentText, m_catalogue);
     QStringList list;
     list.reserve(static_cast<qsizetype>(described.size()));
     for (const DescribedLine& item : described) {
-        QString entry(static_cast<qsizetype>(item.description.size() + 1 + item.line.size()), Qt::Uninitialized);
-        auto* at = reinterpret_cast<char16_t*>(entry.data());
-        at = std::copy(item.description.begin(), item.description.end(), at);
-        *at++ = kIdeographicSpace;
-        std::copy(item.line.begin(), item.line.end(), at);
+        QString entry(static_cast<qsizetype>(entryLength(item)), Qt::Uninitialized);
+        writeEntry(item, reinterpret_cast<char16_t*>(entry.data()));
         list << std::move(entry);
     }
     {

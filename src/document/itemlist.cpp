@@ -169,6 +169,18 @@ std::vector<DescribedLine> describeItemLines(std::u16string_view documentText,
     return described;
 }
 
+std::size_t entryLength(const DescribedLine& item)
+{
+    return item.description.size() + 1 + item.line.size();
+}
+
+void writeEntry(const DescribedLine& item, char16_t* out)
+{
+    out = std::copy(item.description.begin(), item.description.end(), out);
+    *out++ = kIdeographicSpace;
+    std::copy(item.line.begin(), item.line.end(), out);
+}
+
 std::vector<std::u16string> buildItemList(std::u16string_view documentText,
                                           const std::vector<std::u16string>& catalogue)
 {
@@ -176,11 +188,8 @@ std::vector<std::u16string> buildItemList(std::u16string_view documentText,
     std::vector<std::u16string> entries;
     entries.reserve(described.size());
     for (const DescribedLine& item : described) {
-        std::u16string entry;
-        entry.reserve(item.description.size() + 1 + item.line.size());
-        entry += item.description;
-        entry += kIdeographicSpace;
-        entry += item.line;
+        std::u16string entry(entryLength(item), u'\0');
+        writeEntry(item, entry.data());
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -28,8 +28,12 @@ struct DescribedLine {
 std::vector<DescribedLine> describeItemLines(std::u16string_view documentText,
                                              const std::vector<std::u16string>& catalogue);
 
-// One entry per item line of the document, in document order:
-// description + "　" + item line.
+// The entry of an item line in the list: description + "　" + item line.
+// writeEntry() puts it at out, which has room for entryLength(item) units.
+std::size_t entryLength(const DescribedLine& item);
+void writeEntry(const DescribedLine& item, char16_t* out);
+
+// One entry per item line of the document, in document order (see writeEntry()).
 std::vector<std::u16string> buildItemList(std::u16string_view documentText,
                                           const std::vector<std::u16string>& catalogue);
 
