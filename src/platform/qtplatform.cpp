@@ -8,19 +8,26 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QIconEngine>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextStream>
 #include <QTranslator>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tinctora {
 
@@ -242,12 +249,109 @@ QFont japaneseUiFont()
     return font;
 }
 
+namespace {
+
+class PictureIconEngine final : public QIconEngine
+{
+public:
+    explicit PictureIconEngine(const QList<std::pair<int, QString>>& pictures)
+    {
+        for (const auto& [size, file] : pictures)
+            m_pictures.push_back({size, file, {}});
+        std::sort(m_pictures.begin(), m_pictures.end(),
+                  [](const Picture& a, const Picture& b) { return a.size < b.size; });
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const Picture* picture = servingPicture(size);
+        return picture ? fitted(picture->size, size) : QSize();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        Picture* picture = servingPicture(size);
+        if (!picture)
+            return {};
+        if (picture->pixmap.isNull() && !picture->pixmap.load(picture->file))
+            return {};
+        const QSize drawn = fitted(picture->size, size);
+        QPixmap result = picture->pixmap.size() == drawn
+            ? picture->pixmap
+            : picture->pixmap.scaled(drawn, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (mode != QIcon::Normal) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            result = QApplication::style()->generatedIconPixmap(mode, result, &option);
+        }
+        return result;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device()->devicePixelRatio();
+        QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+        drawn.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), drawn);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off) {
+            for (const Picture& picture : m_pictures)
+                sizes.push_back(QSize(picture.size, picture.size));
+        }
+        return sizes;
+    }
+
+    QIconEngine* clone() const override { return new PictureIconEngine(*this); }
+
+private:
+    struct Picture {
+        int size;
+        QString file;
+        QPixmap pixmap;  // null until first asked for
+    };
+
+    // The smallest picture that covers size, else the largest.
+    Picture* servingPicture(const QSize& size)
+    {
+        if (m_pictures.empty())
+            return nullptr;
+        const int wanted = std::max(size.width(), size.height());
+        for (Picture& picture : m_pictures) {
+            if (picture.size >= wanted)
+                return &picture;
+        }
+        return &m_pictures.back();
+    }
+
+    // A picture is never drawn larger than it is, nor larger than asked.
+    static QSize fitted(int pictureSize, const QSize& size)
+    {
+        const QSize picture(pictureSize, pictureSize);
+        if (picture.width() <= size.width() && picture.height() <= size.height())
+            return picture;
+        return picture.scaled(size, Qt::KeepAspectRatio);
+    }
+
+    std::vector<Picture> m_pictures;
+};
+
+}  // namespace
+
+QIcon iconOfPictures(const QList<std::pair<int, QString>>& pictures)
+{
+    return QIcon(new PictureIconEngine(pictures));
+}
+
 QIcon applicationIcon()
 {
-    QIcon icon;
+    QList<std::pair<int, QString>> pictures;
     for (const int size : {16, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/icons/tinctora-%1.png").arg(size), QSize(size, size));
-    return icon;
+        pictures.push_back({size, QStringLiteral(":/icons/tinctora-%1.png").arg(size)});
+    return iconOfPictures(pictures);
 }
 
 bool installJapaneseQtTexts(QTranslator& translator, const QString& folder, QTextStream& errors)

@@ -2,9 +2,13 @@
 
 #include "platform/platform.h"
 
+#include <QIcon>
+#include <QList>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
 
 class QFont;
 class QFontMetrics;
@@ -59,7 +63,14 @@ private:
 // Noto Sans CJK JP elsewhere. One font for Latin and Japanese glyphs alike.
 QFont japaneseUiFont();
 
-// The program's icon, drawn from data/icons/tinctora.svg.
+// An icon of square pictures, one file per size (in pixels). A picture is
+// read when a size it serves is first asked for, so an icon that is never drawn
+// reads none: the window system asks for one or two sizes, or none at all. A
+// size between two pictures is the next larger one scaled down; one larger
+// than all, the largest. Modes other than normal are made by the style.
+QIcon iconOfPictures(const QList<std::pair<int, QString>>& pictures);
+
+// The program's icon, drawn from data/icons/tinctora.svg at 16, 32, 48 and 256 pixels.
 QIcon applicationIcon();
 
 // Loads Qt's own Japanese texts (the buttons, labels, dates and file types of

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTextTable>
 #include <QTimer>
@@ -345,6 +349,62 @@ QStringList firstCellLines(const QString& html)
         }
     }
     return {};
+}
+
+QColor centreColour(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+TEST(PictureIcon, ReadsEachPictureWhenASizeItServesIsFirstAskedFor)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto file = [&dir](int size) { return dir.filePath(QStringLiteral("%1.png").arg(size)); };
+    // Made before its pictures exist: making an icon reads nothing.
+    QIcon icon = iconOfPictures({{256, file(256)}, {16, file(16)}, {32, file(32)}});
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {256, 256}}));
+    EXPECT_TRUE(icon.availableSizes(QIcon::Disabled).isEmpty());
+    EXPECT_EQ(icon.actualSize(QSize(20, 20)), QSize(20, 20));
+    EXPECT_EQ(icon.actualSize(QSize(300, 300)), QSize(256, 256));
+    EXPECT_EQ(icon.actualSize(QSize(40, 20)), QSize(20, 20));
+
+    const auto write = [&file](int size, Qt::GlobalColor colour) {
+        QPixmap picture(size, size);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(file(size), "PNG"));
+    };
+    write(16, Qt::red);
+    write(32, Qt::green);
+    write(256, Qt::blue);
+
+    struct Case {
+        int asked;
+        int drawn;
+        QColor colour;
+    };
+    for (const Case& c : {Case{16, 16, Qt::red}, Case{12, 12, Qt::red}, Case{20, 20, Qt::green},
+                          Case{32, 32, Qt::green}, Case{48, 48, Qt::blue}, Case{300, 256, Qt::blue}}) {
+        const QPixmap pixmap = icon.pixmap(QSize(c.asked, c.asked));
+        EXPECT_EQ(pixmap.size(), QSize(c.drawn, c.drawn)) << c.asked;
+        EXPECT_EQ(centreColour(pixmap), c.colour) << c.asked;
+    }
+    // Each picture is read once: a file changed since is not read again.
+    write(32, Qt::yellow);
+    EXPECT_EQ(centreColour(icon.pixmap(QSize(32, 32))), QColor(Qt::green));
+    // Other modes are the style's: a disabled icon is not drawn in its colour.
+    const QPixmap disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled);
+    EXPECT_EQ(disabled.size(), QSize(16, 16));
+    EXPECT_NE(centreColour(disabled), QColor(Qt::red));
+}
+
+TEST(PictureIcon, APictureThatCannotBeReadDrawsNothing)
+{
+    const QIcon icon = iconOfPictures({{16, QStringLiteral("/no/such/picture.png")}});
+    EXPECT_TRUE(icon.pixmap(QSize(16, 16)).isNull());
+    EXPECT_TRUE(iconOfPictures({}).pixmap(QSize(16, 16)).isNull());
 }
 
 TEST(PageAdaptation, ALineBreakThatEndsACellDrawsNoEmptyLine)
