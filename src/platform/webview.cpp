@@ -2,7 +2,6 @@
 
 #include "platform/textfile.h"
 
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -122,6 +121,45 @@ std::map<ColourPlace, std::size_t> markedPlaces(const QString& markedHtml, std::
         }
     }
     return places;
+}
+
+bool isMarkupSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+qsizetype skipMarkupSpace(QStringView html, qsizetype at)
+{
+    while (at < html.size() && isMarkupSpace(html[at]))
+        ++at;
+    return at;
+}
+
+// A line break that ends a table cell draws no line in a browser, but an
+// empty one in QTextBrowser: each <br>, <br/> or <br /> (in any case) that only
+// white space separates from the </td> after it is left out.
+QString withoutCellEndBreaks(QStringView html)
+{
+    QString kept;
+    kept.reserve(html.size());
+    qsizetype from = 0;
+    for (qsizetype at = 0; (at = html.indexOf(u"<br", at, Qt::CaseInsensitive)) >= 0;) {
+        qsizetype end = skipMarkupSpace(html, at + 3);
+        if (end < html.size() && html[end] == u'/')
+            ++end;
+        if (end >= html.size() || html[end] != u'>') {
+            at += 3;
+            continue;
+        }
+        ++end;
+        if (html.sliced(skipMarkupSpace(html, end)).startsWith(u"</td>", Qt::CaseInsensitive)) {
+            kept += html.sliced(from, at - from);
+            from = end;
+        }
+        at = end;
+    }
+    kept += html.sliced(from);
+    return kept;
 }
 
 }  // namespace
@@ -352,12 +390,7 @@ QString adaptForTextBrowser(QString html)
         adapted += u"</span>";
         i = end;
     }
-    // A line break that ends a cell draws no line in a browser, but an empty
-    // one in QTextBrowser.
-    static const QRegularExpression cellEndBreak(QStringLiteral("<br\\s*/?>(?=\\s*</td>)"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    adapted.remove(cellEndBreak);
-    return adapted;
+    return withoutCellEndBreaks(adapted);
 }
 
 }  // namespace tinctora

@@ -420,6 +420,31 @@ TEST(PageAdaptation, ALineBreakThatEndsACellDrawsNoEmptyLine)
     EXPECT_EQ(firstCellLines(page), (QStringList{"一行目", "二行目", ""}));
 }
 
+TEST(PageAdaptation, OnlyBreaksThatWhiteSpaceSeparatesFromTheCellsEndAreDropped)
+{
+    struct Case {
+        const char16_t* markup;
+        const char16_t* adapted;
+    };
+    for (const Case& c : {
+             Case{u"a<br></td>", u"a</td>"},
+             Case{u"a<BR/>\r\n\t </TD>", u"a\r\n\t </TD>"},
+             Case{u"a<br />\n</td>b<Br></tD>", u"a\n</td>b</tD>"},
+             Case{u"a<br><br></td>", u"a<br></td>"},
+             Case{u"a<br>b</td>", u"a<br>b</td>"},
+             Case{u"a<br></tr>", u"a<br></tr>"},
+             Case{u"a<br / ></td>", u"a<br / ></td>"},
+             Case{u"a<bra></td>", u"a<bra></td>"},
+             Case{u"a<br", u"a<br"},
+             Case{u"a<br>", u"a<br>"},
+             // An ideographic space is text, not markup space: the line it stands on is drawn.
+             Case{u"a<br>\u3000</td>", u"a<br><span style=\"white-space:pre\">\u3000</span></td>"},
+         }) {
+        EXPECT_EQ(adaptForTextBrowser(QString::fromUtf16(c.markup)), QString::fromUtf16(c.adapted))
+            << QString::fromUtf16(c.markup).toStdString();
+    }
+}
+
 class HtmlView : public ::testing::Test {
 protected:
     void SetUp() override
