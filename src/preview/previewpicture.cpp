@@ -1,7 +1,6 @@
 #include "preview/previewpicture.h"
 
 #include "app/form1.h"
-#include "platform/qtplatform.h"
 #include "platform/qtext.h"
 #include "platform/webview.h"
 
@@ -23,7 +22,6 @@ QImage previewPicture(const PreviewPage& page)
     // exactly as the window's own does.
     WebView view;
     view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.setFont(japaneseUiFont());
     view.resize(previewViewSize(QGuiApplication::primaryScreen()));
     view.show();
     QCoreApplication::processEvents();

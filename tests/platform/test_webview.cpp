@@ -5,6 +5,9 @@
 #include "support/rendering.h"
 #include "support/testfiles.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -166,6 +169,25 @@ TEST(PreviewColourChange, APageReadFromDiskIsRepaintedInPlace)
 
 // The page's long runs of full-width spaces go into one span each: they must
 // look as one span for each space did.
+TEST(ViewFont, BoldTextIsTheRegularFaceOfTheJapaneseUiFontEmboldened)
+{
+    WebView view;
+    QFont bold = view.font();
+    bold.setBold(true);
+    const QFontInfo regularInfo(view.font());
+    const QFontInfo boldInfo(bold);
+#if defined(Q_OS_WIN)
+    if (!QFontDatabase::hasFamily(QStringLiteral("Yu Gothic UI")) && !QFontDatabase::hasFamily(QStringLiteral("Meiryo UI")))
+        GTEST_SKIP() << "neither Yu Gothic UI nor Meiryo UI is installed (Wine has neither)";
+#elif !defined(Q_OS_MACOS)
+    EXPECT_EQ(regularInfo.family(), QStringLiteral("Noto Sans CJK JP"));
+#endif
+    EXPECT_EQ(regularInfo.pointSize(), 9);
+    EXPECT_EQ(boldInfo.family(), regularInfo.family());
+    EXPECT_EQ(boldInfo.styleName(), regularInfo.styleName()) << "a bold face was loaded for the bold text";
+    EXPECT_TRUE(boldInfo.bold()) << "the bold text is drawn bold all the same";
+}
+
 TEST(Adaptation, RunsOfFullWidthSpacesLookAsSingleSpaces)
 {
     QString page = programPage({u"RES_BG = 0xF123"}).text;
