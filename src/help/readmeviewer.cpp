@@ -2,6 +2,7 @@
 
 #include "platform/qtplatform.h"
 
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -73,6 +74,17 @@ bool ReadMeViewer::findNext(const QString& what)
         return true;
     m_text->setTextCursor(kept);
     return false;
+}
+
+void ReadMeViewer::closeEvent(QCloseEvent* event)
+{
+    // The keyboard goes back to the window the read-me was opened from: a
+    // window manager would see to it, but without one X leaves it on no window.
+    if (isActiveWindow()) {
+        if (QWidget* owner = parentWidget(); owner && owner->window()->isVisible())
+            owner->window()->activateWindow();
+    }
+    QWidget::closeEvent(event);
 }
 
 void ReadMeViewer::openSearch()

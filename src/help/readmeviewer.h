@@ -23,6 +23,9 @@ public:
     QPlainTextEdit* textView() const { return m_text; }
     QLineEdit* searchLine() const { return m_search; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void openSearch();
 

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -32,6 +33,24 @@
 namespace tinctora {
 
 namespace {
+
+// Gives the keyboard back, once a dialog is gone, to the window the dialog was
+// shown over. A window manager does that itself; without one, X leaves the
+// focus on no window, and the user's next shortcut would be lost.
+class KeyboardReturn {
+public:
+    explicit KeyboardReturn(QWidget* owner) : m_window(owner ? owner->window() : nullptr) {}
+    KeyboardReturn(const KeyboardReturn&) = delete;
+    KeyboardReturn& operator=(const KeyboardReturn&) = delete;
+    ~KeyboardReturn()
+    {
+        if (m_window && m_window->isVisible())
+            m_window->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
 
 QString forDisplay(const QString& crLfText)
 {
@@ -133,6 +152,7 @@ void QtPlatform::usePrivateSettings()
 int QtPlatform::messageBox(QWidget* owner, const QString& text, int style, const QString& title)
 {
     const BoxShape shape = shapeOf(style);
+    const KeyboardReturn keyboardReturn(owner);
     QMessageBox box(shape.icon, title.isEmpty() ? m_title : title, QString(), shape.buttons, owner);
     box.setTextFormat(Qt::PlainText);
     // Lines of up to 40 full-width characters stay whole; the box grows to fit
@@ -167,6 +187,7 @@ int QtPlatform::messageBox(QWidget* owner, const QString& text, int style, const
 
 QString QtPlatform::inputBox(QWidget* owner, const QString& prompt, const QString& title, const QString& defaultText)
 {
+    const KeyboardReturn keyboardReturn(owner);
     QInputDialog dialog(owner);
     dialog.setWindowTitle(title.isEmpty() ? m_title : title);
     dialog.setLabelText(forDisplay(prompt));
@@ -180,6 +201,7 @@ QString QtPlatform::inputBox(QWidget* owner, const QString& prompt, const QStrin
 
 int QtPlatform::chooseFromList(QWidget* owner, const QString& prompt, const QString& title, const QStringList& items)
 {
+    const KeyboardReturn keyboardReturn(owner);
     QInputDialog dialog(owner);
     dialog.setWindowTitle(title.isEmpty() ? m_title : title);
     dialog.setLabelText(forDisplay(prompt));
@@ -213,6 +235,7 @@ std::int32_t QtPlatform::chooseColor(QWidget* owner)
         QColorDialog::setCustomColor(i, QColor(Qt::black));
     std::int32_t chosen = -1;
     {
+        const KeyboardReturn keyboardReturn(owner);
         QColorDialog dialog(QColor(Qt::black), owner);
 #ifndef Q_OS_WIN
         // Qt's own dialog everywhere but Windows, so the custom colours start black.
@@ -402,6 +425,7 @@ QString QtPlatform::openFileDialog(QWidget* owner, const QString& title, const Q
                                    const QString& initialDir)
 {
     usePrivateSettings();
+    const KeyboardReturn keyboardReturn(owner);
     QFileDialog dialog(owner, title, initialDir);
     setUpFileDialog(dialog, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -416,6 +440,7 @@ QString QtPlatform::saveFileDialog(QWidget* owner, const QString& title, const Q
                                    const QString& initialDir, const QString& initialName)
 {
     usePrivateSettings();
+    const KeyboardReturn keyboardReturn(owner);
     QFileDialog dialog(owner, title, initialDir);
     setUpFileDialog(dialog, filter);
     dialog.setFileMode(QFileDialog::AnyFile);
