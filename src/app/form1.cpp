@@ -246,6 +246,9 @@ void Form1::Form_Load()
         ReadSettingsFile();
 
     show();
+    // The window takes the keyboard as it first shows. A window manager gives
+    // it to a new window itself; without one, X leaves it where it was.
+    activateWindow();
     m_platform.setBusy(true);
     const QString cataloguePath = m_dataDir + QStringLiteral("color.txt");
     if (m_platform.fileExists(cataloguePath)) {

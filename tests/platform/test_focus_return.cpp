@@ -2,8 +2,11 @@
 // was shown over again, so that the next shortcut reaches it. A window manager sees to that;
 // without one, X leaves the focus on no window. Runs on Qt's X11 platform
 // under Xvfb with no window manager (see CMakeLists.txt).
+#include "app/form1.h"
 #include "help/readmeviewer.h"
 #include "platform/qtplatform.h"
+#include "support/scriptedplatform.h"
+#include "support/testfiles.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -54,9 +57,28 @@ void closeDialogOnceFocused(const char* what, int triesLeft = 250)
     });
 }
 
+bool onX11()
+{
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+TEST(FocusReturn, TheWindowHasTheKeyboardWhenItFirstShows)
+{
+    if (!onX11())
+        GTEST_SKIP() << "needs an X display without a window manager (xvfb-run)";
+    test::ProgramFolder dir;
+    ASSERT_FALSE(dir.write(QStringLiteral("color.txt"), test::readBytes(test::shippedFile(QStringLiteral("color.txt")))).isEmpty());
+    ASSERT_FALSE(dir.write(QStringLiteral("color.ini"), test::readBytes(test::shippedFile(QStringLiteral("color.ini")))).isEmpty());
+    test::ScriptedPlatform platform;
+    Form1 window(platform, dir.path());
+    window.Form_Load();
+    EXPECT_FALSE(window.documentPath().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return hasKeyboard(&window); }));
+}
+
 TEST(FocusReturn, TheWindowHasTheKeyboardAgainAfterEveryBoxAndDialog)
 {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    if (!onX11())
         GTEST_SKIP() << "needs an X display without a window manager (xvfb-run)";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
