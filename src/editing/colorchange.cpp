@@ -14,11 +14,6 @@ char16_t hexDigit(unsigned value)
     return static_cast<char16_t>(value < 10 ? u'0' + value : u'A' + (value - 10));
 }
 
-bool isHexDigit(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-
 }  // namespace
 
 std::u16string colorDigitsOf(std::uint32_t colorref)

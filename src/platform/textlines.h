@@ -50,6 +50,23 @@ inline bool startsWith(std::u16string_view text, std::u16string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+inline int hexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
+inline bool isHexDigit(char16_t c)
+{
+    return hexDigitValue(c) >= 0;
+}
+
 inline bool isCommentLine(std::u16string_view line)
 {
     return startsWith(line, u"//");

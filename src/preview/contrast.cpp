@@ -1,5 +1,7 @@
 #include "preview/contrast.h"
 
+#include "platform/textlines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <charconv>
@@ -9,15 +11,10 @@ namespace tinctora {
 
 namespace {
 
+// A digit that is not hexadecimal counts as 0, as the page writes it.
 int hexValue(char16_t c)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return 0;
+    return std::max(0, hexDigitValue(c));
 }
 
 double channel(std::u16string_view colour, std::size_t at)
@@ -31,11 +28,6 @@ double luminance(std::u16string_view colour)
     if (colour.size() < 6)
         return 0.0;
     return 0.2126 * channel(colour, 0) + 0.7152 * channel(colour, 2) + 0.0722 * channel(colour, 4);
-}
-
-bool startsWith(std::u16string_view text, std::size_t at, std::u16string_view prefix)
-{
-    return text.substr(at, prefix.size()) == prefix;
 }
 
 }  // namespace
@@ -70,7 +62,7 @@ std::vector<ContrastPair> contrastPairs(const PreviewPage& page)
         const std::u16string_view tag = text.substr(at + 1, end - at - 1);
         const std::u16string_view name = tag.substr(0, tag.find(u' '));
         if (name == u"table" || name == u"tr" || name == u"td") {
-            const bool background = hasSlot && slot->position >= 10 && startsWith(text, slot->position - 10, u"bgcolor=\"#");
+            const bool background = hasSlot && slot->position >= 10 && startsWith(text.substr(slot->position - 10), u"bgcolor=\"#");
             open.push_back({name, background ? std::optional(*slot) : std::nullopt});
         } else if (name == u"/table" || name == u"/tr" || name == u"/td") {
             const std::u16string_view closed = name.substr(1);
@@ -80,7 +72,7 @@ std::vector<ContrastPair> contrastPairs(const PreviewPage& page)
                 if (match)
                     break;
             }
-        } else if (name == u"a" && startsWith(tag, 0, u"a name=\"")) {
+        } else if (name == u"a" && startsWith(tag, u"a name=\"")) {
             const std::u16string_view rest = tag.substr(8);
             section = rest.substr(0, rest.find(u'"'));
         } else if (name == u"font" && hasSlot) {

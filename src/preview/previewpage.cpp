@@ -26,11 +26,6 @@ std::u16string colourAt(std::u16string_view documentText, std::size_t at)
     return {r, u'0', g, u'0', b, u'0'};
 }
 
-bool isHexDigit(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-
 std::u16string asSlot(std::u16string colour)
 {
     if (colour.empty())
