@@ -43,7 +43,7 @@ const QString& title()
 
 void writeLines(const QString& path, const std::vector<std::u16string>& lines)
 {
-    if (const auto error = writeTextFile(path, joinCrLf(lines))) {
+    if (const auto error = writeTextFile(path, joinCrLf(lines), WriteTarget::Document)) {
         std::fprintf(stderr, "%s\n", qPrintable(fileErrorMessage(*error)));
         std::exit(2);
     }
@@ -279,7 +279,7 @@ void Step_WritePage(benchmark::State& state)
     Samples samples;
     for (auto _ : state) {
         const auto start = Samples::Clock::now();
-        if (writeTextFile(path, sample.page)) {
+        if (writeTextFile(path, sample.page, WriteTarget::Output)) {
             state.SkipWithError("cannot write the page");
             return;
         }
@@ -350,7 +350,7 @@ void Step_ViewAnchor(benchmark::State& state)
     const Sample sample;
     const QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("preview.html"));
-    if (writeTextFile(path, sample.page)) {
+    if (writeTextFile(path, sample.page, WriteTarget::Output)) {
         state.SkipWithError("cannot write the page");
         return;
     }

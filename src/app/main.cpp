@@ -2,18 +2,21 @@
 #include "app/form1.h"
 #include "app/programfolders.h"
 #include "app/settingsfile.h"
+#include "platform/fileio.h"
+#include "platform/platform.h"
 #include "platform/qtplatform.h"
+#include "platform/textfile.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QTextStream>
 #include <QTranslator>
 
 int main(int argc, char* argv[])
 {
+    tinctora::fileio::reportSizeLimitAsError();
     // Qt takes its own options (-style, -stylesheet, -reverse ...) from the
     // command line; the program itself takes no arguments and ignores the rest.
     QApplication application(argc, argv);
@@ -34,8 +37,16 @@ int main(int argc, char* argv[])
     // there, or, installed, in the shared data folder beside it.
     const tinctora::ProgramFolders folders = tinctora::findProgramFolders(
         QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath(),
-        QString::fromUtf8(tinctora::app::kInstalledDataFolder),
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        QString::fromUtf8(tinctora::app::kInstalledDataFolder), tinctora::userDataFolder());
+    if (folders.userFolder.isEmpty()) {
+        // Installed, the user's files have no other place to go.
+        const QString message = QStringLiteral(
+            "ホームフォルダーが分からないため、color.iniを置くフォルダーがありません。\r\n"
+            "環境変数HOMEにホームフォルダーを設定してから起動してください。");
+        errors << QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << Qt::endl;
+        platform.messageBox(nullptr, message, tinctora::MsgStyle::Exclamation);
+        return 1;
+    }
     tinctora::placeSampleScheme(folders);
     tinctora::Form1 window(platform, folders.userFolder, folders.dataFolder);
     window.setExecutableStem(QString::fromStdU16String(

@@ -1,7 +1,9 @@
 #include "app/programfolders.h"
 
+#include "platform/fileio.h"
+#include "platform/textfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace tinctora {
@@ -36,11 +38,12 @@ void placeSampleScheme(const ProgramFolders& folders)
         return;
     if (!QDir().mkpath(folders.userFolder))
         return;  // start-up then finds no color.ini and offers the open dialog
-    const QString sample = QDir(folders.dataFolder).filePath(kScheme);
-    if (QFile::copy(sample, target)) {
-        // The installed sample is read only; the user's copy is the user's to save.
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
-    }
+    // The user's copy is a new file of the user's, whatever the installed
+    // sample's permissions are.
+    QByteArray sample;
+    if (!fileio::readWholeFile(QDir(folders.dataFolder).filePath(kScheme), kMaxTextFileSize, &sample))
+        writeFileBytes(target, std::string_view(sample.constData(), static_cast<std::size_t>(sample.size())),
+                       WriteTarget::Output);
 }
 
 }  // namespace tinctora

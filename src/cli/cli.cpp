@@ -415,7 +415,7 @@ public:
         if (converted.error != Ver071Conversion::Error::None)
             return refuse(qs(ver071FailureMessage(source.toStdU16String(), converted.error)) +
                           lineNote(converted.line));
-        if (const auto error = writeTextFile(destination, converted.text))
+        if (const auto error = writeTextFile(destination, converted.text, WriteTarget::Document))
             return refuse(fileErrorMessage(*error));
         m_written << destination;
 
@@ -582,7 +582,7 @@ int preview(const CommandLine& line, QIODevice& out, QIODevice& err)
                          QStringLiteral("読み込んだcolor.iniにプレビューページを上書きすることはできません。"));
             return kExitRefused;
         }
-        if (const auto error = writeTextFile(pagePath, page)) {
+        if (const auto error = writeTextFile(pagePath, page, WriteTarget::Output)) {
             say(err, fileErrorMessage(*error));
             return kExitRefused;
         }
@@ -611,7 +611,7 @@ int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
         return kExitRefused;
     }
     const QString target = line.output ? fullPath(*line.output) : path;
-    if (const auto error = writeTextFile(target, document.text)) {
+    if (const auto error = writeTextFile(target, document.text, WriteTarget::Document)) {
         say(err, fileErrorMessage(*error));
         return kExitRefused;
     }
@@ -622,7 +622,7 @@ int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
 // Writes bytes to path as the other commands write their files.
 bool writeBytes(const QString& path, const QByteArray& bytes, QIODevice& err)
 {
-    if (const auto error = fileio::replaceFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    if (const auto error = writeFileBytes(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), WriteTarget::Output)) {
         say(err, fileErrorMessage(*error));
         return false;
     }

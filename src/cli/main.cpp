@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "cli/filenames.h"
 
+#include "platform/fileio.h"
 #include "platform/qtplatform.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 
 int main(int argc, char* argv[])
 {
+    tinctora::fileio::reportSizeLimitAsError();
 #ifdef Q_OS_WIN
     // The page goes out byte for byte, and messages are UTF-8 whatever the
     // console's code page was; the console gets its code page back at the end.

@@ -41,7 +41,7 @@ bool Form1::LoadColorIni()
 
 bool Form1::SaveColorIni()
 {
-    if (const auto error = writeTextFile(m_documentPath, m_documentText)) {
+    if (const auto error = writeTextFile(m_documentPath, m_documentText, WriteTarget::Document)) {
         warnFileError(*error);
         return false;
     }

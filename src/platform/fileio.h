@@ -7,6 +7,8 @@
 
 #include "platform/textfile.h"
 
+#include <QStringList>
+
 #include <QByteArray>
 #include <QString>
 
@@ -35,6 +37,10 @@ enum class Reason {
     OutOfResources,    // the system ran out of memory or file handles
     IoFailure,         // the device reported an error
     TooLargeToRewrite, // a file to be rewritten in place whose old bytes are too many to keep
+    SizeLimit,         // the process may not write a file that large (ulimit -f)
+    LinkRefused,       // a symbolic link in a shared folder that the system would not follow for this user
+    ChangedMeanwhile,  // a link on the path was changed while the file was being written
+    NoBackup,          // an in-place rewrite whose old bytes could not be copied first
     Other,             // anything else: the system's code is shown
 };
 
@@ -44,11 +50,29 @@ FileError makeError(FileError::Kind kind, const QString& path, const QString& re
 FileError makeError(FileError::Kind kind, const QString& path, Reason reason, int systemCode = 0);
 
 // Reads the whole regular file at path; a file of more than limit bytes is
-// refused (Kind::TooLarge) before it is read.
-std::optional<FileError> readWholeFile(const QString& path, qint64 limit, QByteArray* bytes);
+// refused (Kind::TooLarge) before it is read. *state (when given) is what was read.
+std::optional<FileError> readWholeFile(const QString& path, qint64 limit, QByteArray* bytes,
+                                       FileState* state = nullptr);
 
-// See writeTextFile() and writeTextFilePlainly().
-std::optional<FileError> replaceFile(const QString& path, std::string_view bytes);
-std::optional<FileError> overwriteFile(const QString& path, std::string_view bytes);
+// See writeFileBytes().
+std::optional<FileError> writeFile(const QString& path, std::string_view bytes, WriteTarget target,
+                                   FileState* written);
+
+// See interruptedSaveCopies().
+QStringList backupsOf(const QString& path);
+
+FileState stateOf(std::string_view bytes);
+
+// A test seam: called before each system call of the write path with the
+// call's name, it returns 0 to let the call go on, or a system error code that
+// the call then fails with as if the system had said so. A test may also end
+// the process there, to stand for a kill at that point. Null in the program.
+using SystemCallHook = int (*)(const char* call);
+void setSystemCallHook(SystemCallHook hook);
+
+// Makes a write beyond the process's file-size limit fail with an error
+// instead of ending the process (SIGXFSZ on POSIX systems); called first
+// thing by every program that writes files.
+void reportSizeLimitAsError();
 
 }  // namespace tinctora::fileio

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -76,7 +77,7 @@ std::optional<FileError> checkWritable(const QString& path)
 
 }  // namespace
 
-std::optional<FileError> readWholeFile(const QString& path, qint64 limit, QByteArray* bytes)
+std::optional<FileError> readWholeFile(const QString& path, qint64 limit, QByteArray* bytes, FileState* state)
 {
     const QFileInfo info(path);
     if (!info.exists() && nameTooLong(path))
@@ -104,6 +105,8 @@ std::optional<FileError> readWholeFile(const QString& path, qint64 limit, QByteA
         error.size = limit + 1;
         return error;
     }
+    if (state)
+        *state = stateOf(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
     return std::nullopt;
 }
 
@@ -143,4 +146,32 @@ std::optional<FileError> overwriteFile(const QString& path, std::string_view byt
     return std::nullopt;
 }
 
+std::optional<FileError> writeFile(const QString& path, std::string_view bytes, WriteTarget target,
+                                   FileState* written)
+{
+    auto error = target == WriteTarget::Document ? replaceFile(path, bytes) : overwriteFile(path, bytes);
+    if (!error && written)
+        *written = stateOf(bytes);
+    return error;
+}
+
+QStringList backupsOf(const QString&)
+{
+    return {};
+}
+
+void setSystemCallHook(SystemCallHook) {}
+
+void reportSizeLimitAsError() {}
+
 }  // namespace tinctora::fileio
+
+namespace tinctora {
+
+QString userDataFolder()
+{
+    const QString local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return local.isEmpty() ? QString() : QDir::cleanPath(local + QStringLiteral("/Tinctora"));
+}
+
+}  // namespace tinctora

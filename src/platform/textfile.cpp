@@ -4,6 +4,7 @@
 #include "platform/fileio.h"
 #include "platform/textlines.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QStringDecoder>
 
@@ -52,6 +53,14 @@ QString reasonText(Reason reason, int systemCode)
         return QStringLiteral("ディスクの入出力エラーが発生しました。");
     case Reason::TooLargeToRewrite:
         return QStringLiteral("元のファイルが大きすぎるため、安全に書き換えられません。");
+    case Reason::SizeLimit:
+        return QStringLiteral("このプログラムが書けるファイルの大きさの上限(ulimit -f)を超えます。");
+    case Reason::LinkRefused:
+        return QStringLiteral("誰でも書き込めるフォルダーにある他のユーザーのシンボリックリンクのため、たどりませんでした。");
+    case Reason::ChangedMeanwhile:
+        return QStringLiteral("書き込みの途中で、パスのシンボリックリンクが変わりました。");
+    case Reason::NoBackup:
+        return QStringLiteral("元の内容の控えを作れないため、ファイルを書き換えませんでした。");
     case Reason::Other:
         break;
     }
@@ -125,9 +134,10 @@ QString fileErrorMessage(const FileError& error)
 namespace {
 
 // The file's bytes in data and their text, or nothing with *error set.
-std::optional<std::u16string> readDecoded(const QString& path, QByteArray* data, std::optional<FileError>* error)
+std::optional<std::u16string> readDecoded(const QString& path, QByteArray* data, std::optional<FileError>* error,
+                                          FileState* state = nullptr)
 {
-    if (auto failed = fileio::readWholeFile(path, kMaxTextFileSize, data)) {
+    if (auto failed = fileio::readWholeFile(path, kMaxTextFileSize, data, state)) {
         *error = std::move(failed);
         return std::nullopt;
     }
@@ -151,7 +161,7 @@ TextFileText readTextFile(const QString& path)
 {
     TextFileText result;
     QByteArray data;
-    if (std::optional<std::u16string> text = readDecoded(path, &data, &result.error))
+    if (std::optional<std::u16string> text = readDecoded(path, &data, &result.error, &result.state))
         result.text = std::move(*text);
     return result;
 }
@@ -195,20 +205,51 @@ std::variant<std::string, FileError> encodeForFile(const QString& path, std::u16
 
 }  // namespace
 
-std::optional<FileError> writeTextFile(const QString& path, std::u16string_view text)
+std::optional<FileError> writeTextFile(const QString& path, std::u16string_view text, WriteTarget target,
+                                       FileState* written)
 {
     auto bytes = encodeForFile(path, text);
     if (auto* error = std::get_if<FileError>(&bytes))
         return *error;
-    return fileio::replaceFile(path, std::get<std::string>(bytes));
+    return fileio::writeFile(path, std::get<std::string>(bytes), target, written);
 }
 
-std::optional<FileError> writeTextFilePlainly(const QString& path, std::u16string_view text)
+std::optional<FileError> writeFileBytes(const QString& path, std::string_view bytes, WriteTarget target,
+                                        FileState* written)
 {
-    auto bytes = encodeForFile(path, text);
-    if (auto* error = std::get_if<FileError>(&bytes))
-        return *error;
-    return fileio::overwriteFile(path, std::get<std::string>(bytes));
+    return fileio::writeFile(path, bytes, target, written);
+}
+
+namespace fileio {
+
+FileState stateOf(std::string_view bytes)
+{
+    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return {true, view.size(), QCryptographicHash::hash(view, QCryptographicHash::Sha256)};
+}
+
+}  // namespace fileio
+
+bool changedSince(const QString& path, const FileState& state)
+{
+    QByteArray bytes;
+    FileState now;
+    if (const auto error = fileio::readWholeFile(path, kMaxTextFileSize, &bytes, &now))
+        return !(error->kind == FileError::Kind::Missing && !state.exists);
+    return !state.exists || now.size != state.size || now.digest != state.digest;
+}
+
+QStringList interruptedSaveCopies(const QString& path)
+{
+    return fileio::backupsOf(path);
+}
+
+QString interruptedSaveNotice(const QString& path, const QStringList& copies)
+{
+    return displayPath(path) + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("このファイルの保存が前に中断されました。保存する前の内容は次のファイルに残っています:\r\n") +
+           copies.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +
+           QStringLiteral("内容を確かめてから、要らなければ削除してください。");
 }
 
 }  // namespace tinctora

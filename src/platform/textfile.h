@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Text files as the program keeps them on disk: CP932, lines ended by CR LF.
@@ -22,6 +25,14 @@ struct FileError {
     QString reason;  // what went wrong, in the user's words: the system's reason or what is wrong with the bytes
     int line = 0;    // BadEncoding: the 1-based line that holds the offending bytes, 0 for the whole file
     qint64 size = 0; // TooLarge: the file's size in bytes
+};
+
+// What a file on disk held when it was read or written, to tell later whether
+// another program has changed it since.
+struct FileState {
+    bool exists = false;
+    qint64 size = 0;
+    QByteArray digest;  // SHA-256 of the bytes
 };
 
 // A colour scheme or the item catalogue is a few kilobytes. Reading takes a few
@@ -49,30 +60,67 @@ TextFileRead readTextLines(const QString& path, Cp932Check check = Cp932Check::D
 struct TextFileText {
     std::u16string text;
     std::optional<FileError> error;
+    FileState state;  // what was read, when it was read
 };
 
 // Reads a whole regular file as readTextLines() does, but leaves its text in
 // one piece, for a reader that splits it itself (see forEachLine()).
 TextFileText readTextFile(const QString& path);
 
-// Replaces the file at path by text in CP932, written exactly as given, so
-// that a failed write leaves the old file as it was and a finished one keeps
-// what the old file had: its owner, group, permissions, ACLs and extended
-// attributes, and its other names (hard links). A symbolic link stays a link
-// whose target is replaced. Normally the text goes to a temporary file beside
-// the target, which is synced and renamed over it; where that new file could
-// not carry all of the above, the old file is rewritten in place, its old
-// bytes kept until the new ones are on the disk and put back on any failure.
-std::optional<FileError> writeTextFile(const QString& path, std::u16string_view text);
+// What a write may do with the name it is given. Both kinds are written to a
+// new file beside the target that then takes the target's place, so that an
+// interrupted write (a kill at any point, a full disk, a size limit) leaves
+// the old bytes or the new ones, never a mixture, and no temporary file that
+// outlives the writer.
+enum class WriteTarget {
+    // A file the user keeps, such as a colour scheme. A symbolic link stays a
+    // link and the file it names is replaced (a link that the system would not
+    // follow for this user is refused); the file keeps its owner, group,
+    // permissions, ACLs, extended attributes and other names (hard links).
+    // Where a new file could not carry all of that, the old file is rewritten
+    // in place, with its old bytes kept in a copy beside it (see
+    // interruptedSaveCopies()) until the new bytes are on the disk.
+    Document,
+    // A file the program makes and can make again: the preview page, a
+    // picture, a page of the tool. The name itself gets the new file: a link
+    // there is replaced, never written through, and the other names of an old
+    // file keep its bytes.
+    Output,
+};
 
-// Writes text in CP932 straight into the file at path (created or emptied),
-// for files the program writes again and again and can always rebuild, such
-// as the preview page: no temporary file, no sync. Every failure is reported.
-std::optional<FileError> writeTextFilePlainly(const QString& path, std::u16string_view text);
+// Writes text in CP932, exactly as given, to path. On success *written (when
+// given) is the state of the file as written.
+std::optional<FileError> writeTextFile(const QString& path, std::u16string_view text, WriteTarget target,
+                                       FileState* written = nullptr);
+// The same for bytes that are not text (a picture).
+std::optional<FileError> writeFileBytes(const QString& path, std::string_view bytes, WriteTarget target,
+                                        FileState* written = nullptr);
+
+// Whether the file at path (links followed) no longer holds what it held in
+// state: other bytes, or it appeared or vanished. A file that another program
+// wrote again with the same bytes is unchanged. A file that cannot be read
+// counts as changed.
+bool changedSince(const QString& path, const FileState& state);
+
+// The copies of old bytes that in-place saves of the document at path left
+// when they were interrupted, oldest name first; empty after every save that
+// ended. Each holds the whole file as it was before that save.
+QStringList interruptedSaveCopies(const QString& path);
+
+// The notice for such copies: the document's path, an empty line, what
+// happened and where the old bytes are; lines joined by CR LF.
+QString interruptedSaveNotice(const QString& path, const QStringList& copies);
 
 // The warning for a file that cannot be read or written: the path, an empty
 // line, what failed and why; lines joined by CR LF.
 QString fileErrorMessage(const FileError& error);
+
+// The user's own folder of this program's data (the installed layout's
+// color.ini, copies of old bytes kept during a save): Tinctora in
+// $XDG_DATA_HOME, or in ~/.local/share when that is not set or not an
+// absolute path; on Windows, in the user's local application data. Empty
+// when the user has no home folder.
+QString userDataFolder();
 
 // Path shown to the user: native separators.
 QString displayPath(const QString& path);

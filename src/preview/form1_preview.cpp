@@ -26,7 +26,7 @@ void Form1::WritePreviewPage()
 
 bool Form1::writePreviewText()
 {
-    auto error = writeTextFilePlainly(m_previewPath, m_preview.text);
+    auto error = writeTextFile(m_previewPath, m_preview.text, WriteTarget::Output);
     if (error) {
         // An installed program folder is often read-only: keep the page in the
         // user's cache folder instead, for the rest of the run.
@@ -34,7 +34,7 @@ bool Form1::writePreviewText()
         const QString fallback = QDir(cacheDir).filePath(QStringLiteral("preview.html"));
         if (!cacheDir.isEmpty() && QDir().mkpath(cacheDir) && fallback != m_previewPath) {
             const QString nativeFallback = QDir::toNativeSeparators(fallback);
-            if (!writeTextFilePlainly(nativeFallback, m_preview.text)) {
+            if (!writeTextFile(nativeFallback, m_preview.text, WriteTarget::Output)) {
                 m_previewPath = nativeFallback;
                 error.reset();
             }

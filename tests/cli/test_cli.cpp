@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,11 @@ ProcessRun runProgram(const QString& workDir, const QStringList& arguments, cons
 {
     QProcess process;
     process.setWorkingDirectory(workDir);
+    // The user's own folder, where a save in place keeps the old bytes of a
+    // file whose folder takes no copy: the test's, not the user's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), workDir + QStringLiteral("/user-data"));
+    process.setProcessEnvironment(environment);
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
     process.start(QStringLiteral(TINCTORA_CLI_PATH), arguments);
@@ -914,13 +920,8 @@ QString writeFailure(const QString& file)
 const std::vector<CliCase> kUnwritableCases = {
     {"ConvertToANewFile", {text("old.ini", kOld), folder("locked")}, {"convert", "old.ini", "locked/new.ini"}, 1, "",
      writeFailure("locked/new.ini"), {absent("locked/new.ini"), text("old.ini", kOld)}},
-    {"ConvertOverAnExistingFile", {text("old.ini", kOld), text("locked/new.ini", "keep\n")},
-     {"convert", "--force", "old.ini", "locked/new.ini"}, 1, "", writeFailure("locked/new.ini"),
-     {text("locked/new.ini", "keep\n")}},
     {"ConvertABatch", {text("old.ini", kOld), folder("locked")}, {"convert", "--to-dir", "locked", "old.ini"}, 1, "",
      writeFailure("locked/old.ini"), {absent("locked/old.ini")}},
-    {"NormalizeInPlace", {text("locked/color.ini", kLoose)}, {"normalize", "locked/color.ini"}, 1, "",
-     writeFailure("locked/color.ini"), {text("locked/color.ini", kLoose)}},
     {"NormalizeToAnOutput", {text("color.ini", kLoose), folder("locked")},
      {"normalize", "color.ini", "--output", "locked/out.ini"}, 1, "", writeFailure("locked/out.ini"),
      {absent("locked/out.ini")}},
@@ -929,6 +930,43 @@ const std::vector<CliCase> kUnwritableCases = {
      {absent("locked/page.html")}},
 };
 INSTANTIATE_TEST_SUITE_P(Destination, Unwritable, ::testing::ValuesIn(kUnwritableCases), caseName);
+
+// A file that may be written in a folder that takes no new file: it is
+// rewritten where it is, and nothing else appears in the folder.
+class InALockedFolder : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(InALockedFolder, AFileIsRewrittenInPlace)
+{
+    const CliCase& c = GetParam();
+    ProgramFolder work;
+    for (const Entry& entry : c.given)
+        create(work.path(), entry);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QString dir = realPath(work.path());
+    LockedFolder locked(work.file(QStringLiteral("locked")));
+    if (const QString why = locked.lock(); !why.isEmpty())
+        GTEST_SKIP() << "cannot make a folder unwritable here: " << why.toStdString();
+
+    const ProcessRun run = runProgram(work.path(), inDir(c.arguments, dir));
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), inDir(c.out, dir).toStdString());
+    EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), inDir(c.err, dir).toStdString());
+    for (const Entry& entry : c.expected)
+        expectEntry(work.path(), entry);
+    EXPECT_EQ(QDir(work.file(QStringLiteral("locked"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(c.expected.front().name).fileName()});
+}
+
+const std::vector<CliCase> kLockedFolderCases = {
+    {"ConvertOverAnExistingFile", {text("old.ini", kOld), text("locked/new.ini", "keep\n")},
+     {"convert", "--force", "old.ini", "locked/new.ini"}, 0, converted("locked/new.ini"), "",
+     {text("locked/new.ini", kNew)}},
+    {"NormalizeInPlace", {text("locked/color.ini", kLoose)}, {"normalize", "locked/color.ini"}, 0,
+     saved("locked/color.ini"), "", {text("locked/color.ini", kTidy)}},
+};
+INSTANTIATE_TEST_SUITE_P(Destination, InALockedFolder, ::testing::ValuesIn(kLockedFolderCases), caseName);
 
 TEST(CliStandardOutput, AFullDeviceIsAFailure)
 {

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -171,7 +172,7 @@ TEST_P(SaveKeeps, EverythingButTheBytes)
         return all;
     }();
 
-    ASSERT_FALSE(writeTextFile(file, kNewText));
+    ASSERT_FALSE(writeTextFile(file, kNewText, WriteTarget::Document));
 
     const Stamp after = stampOf(file);
     EXPECT_TRUE(after.sameKeep(before)) << "before: " << before << "\nafter:  " << after;
@@ -224,7 +225,8 @@ struct OtherUserCase {
     bool saverInTheGroup;
     const char* command;
     int exitCode;
-    const char* reason;  // nullptr: the command succeeds
+    const char* reason;  // nullptr: the command succeeds; the lines after "理由: "
+    bool saverHasAHome = true;
 };
 
 void PrintTo(const OtherUserCase& c, std::ostream* os)
@@ -254,7 +256,19 @@ TEST_P(SavedByAnotherUser, KeepsTheOwnerOrSaysWhoMayNot)
     ASSERT_EQ(::chmod(native(folder).constData(), c.folderMode), 0);
     const Stamp before = stampOf(file);
 
+    // The saver's own folder, where the old bytes of a file in a folder that
+    // takes no new file are kept while it is rewritten.
+    const QString home = dir.file(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_EQ(::chown(native(home).constData(), kSaver, kSaver), 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    if (c.saverHasAHome)
+        environment.insert(QStringLiteral("HOME"), home);
+    else
+        environment.remove(QStringLiteral("HOME"));
     QProcess tool;
+    tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral("setpriv"),
                {QStringLiteral("--reuid=%1").arg(kSaver), QStringLiteral("--regid=%1").arg(kSaver),
                 c.saverInTheGroup ? QStringLiteral("--groups=%1").arg(kOwnersGroup) : QStringLiteral("--clear-groups"),
@@ -273,8 +287,11 @@ TEST_P(SavedByAnotherUser, KeepsTheOwnerOrSaysWhoMayNot)
     } else if (std::string_view(c.command) == "normalize") {
         EXPECT_EQ(after.bytes, test::cp932Lines(test::kHeader + QStringLiteral("RES_BG = 0xF00F\n")));
     }
-    // Neither a temporary file nor a copy of the old bytes is left in the folder.
+    // Neither a temporary file nor a copy of the old bytes is left in the folder, nor in the saver's own.
     ASSERT_EQ(test::snapshot(folder).size(), 1u);
+    test::FolderSnapshot kept = test::snapshot(home);
+    std::erase_if(kept, [](const auto& entry) { return entry.second == "<folder>"; });
+    EXPECT_TRUE(kept.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,8 +302,12 @@ INSTANTIATE_TEST_SUITE_P(
                       nullptr},
         OtherUserCase{"no_permission_on_the_file", 0777, kOwner, 0644, false, "normalize", 1,
                       "このファイルを書き換える権限がありません。"},
-        OtherUserCase{"no_permission_on_the_folder", 0755, kOwner, 0666, false, "normalize", 1,
-                      "保存先のフォルダーにファイルを作る権限がありません。"},
+        // The file may be written where it is, its old bytes kept in the saver's folder meanwhile.
+        OtherUserCase{"no_permission_on_the_folder", 0755, kOwner, 0666, false, "normalize", 0, nullptr},
+        OtherUserCase{"no_permission_on_the_folder_and_no_home", 0755, kOwner, 0666, false, "normalize", 1,
+                      "元の内容の控えを作れないため、ファイルを書き換えませんでした。\n"
+                      "保存先のフォルダーにファイルを作る権限がありません。",
+                      false},
         OtherUserCase{"no_permission_to_read_the_file", 0755, kOwner, 0600, false, "check", 1,
                       "このファイルを読み込む権限がありません。"},
         OtherUserCase{"no_permission_to_open_the_folder", 0700, kOwner, 0644, false, "check", 1,
@@ -295,7 +316,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- a save in place that runs out of space
 
-TEST(SaveInPlace, ThatRunsOutOfSpacePutsTheOldBytesBack)
+// The file has a second name, so it is rewritten in place; its copy needs
+// one block of the file system, the longer new text a second one.
+struct FullDiskCase {
+    const char* name;
+    bool roomForTheCopy;
+    const char* reason;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveInPlaceOnAFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(SaveInPlaceOnAFullDisk, LeavesTheOldBytes)
 {
     test::ProgramFolder dir;
     const QString folder = dir.file(QStringLiteral("small"));
@@ -311,19 +347,34 @@ TEST(SaveInPlace, ThatRunsOutOfSpacePutsTheOldBytesBack)
     const QString other = test::inFolder(folder, QStringLiteral("same.ini"));
     test::writeBytes(file, test::cp932Lines(loose));
     ASSERT_EQ(::link(native(file).constData(), native(other).constData()), 0);
+    const QString spare = test::inFolder(folder, QStringLiteral("spare"));
+    test::writeBytes(spare, QByteArray(4096, 'x'));
     ASSERT_TRUE(mount.fill(QStringLiteral("filler")));
+    if (GetParam().roomForTheCopy) {
+        ASSERT_TRUE(QFile::remove(spare));
+    }
     const test::FolderSnapshot before = test::snapshot(folder);
     QString longer = test::kHeader + QStringLiteral("RES_BG = 0xF00F\n").repeated(300);
     longer.replace(u'\n', QStringLiteral("\r\n"));
 
-    const auto error = writeTextFile(file, longer.toStdU16String());
+    const auto error = writeTextFile(file, longer.toStdU16String(), WriteTarget::Document);
 
     ASSERT_TRUE(error);
     EXPECT_EQ(fileErrorMessage(*error), displayPath(file) + QStringLiteral("\r\n\r\n") + test::kWriteFailed +
-                                            QStringLiteral("ディスクの空き容量が足りません。"));
+                                            QString::fromUtf8(GetParam().reason));
     EXPECT_EQ(test::snapshot(folder), before);
     EXPECT_EQ(stampOf(file).links, 2u);
+    EXPECT_TRUE(interruptedSaveCopies(file).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveInPlaceOnAFullDisk,
+    ::testing::Values(FullDiskCase{"no_room_for_the_copy", false,
+                                   "元の内容の控えを作れないため、ファイルを書き換えませんでした。\r\n"
+                                   "ディスクの空き容量が足りません。"},
+                      // The new bytes are written, run out of space and are replaced by the old ones.
+                      FullDiskCase{"room_for_the_copy_only", true, "ディスクの空き容量が足りません。"}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
 
 // Its old bytes would have to be held in memory: a file beyond any scheme's
 // size is left alone rather than read whole.
@@ -337,7 +388,7 @@ TEST(SaveInPlace, OfAFileTooLargeToKeepIsRefused)
     huge.close();
     ASSERT_EQ(::link(native(file).constData(), native(dir.file(QStringLiteral("same.ini"))).constData()), 0);
 
-    const auto error = writeTextFile(file, kNewText);
+    const auto error = writeTextFile(file, kNewText, WriteTarget::Document);
 
     ASSERT_TRUE(error);
     EXPECT_EQ(fileErrorMessage(*error), displayPath(file) + QStringLiteral("\r\n\r\n") + test::kWriteFailed +

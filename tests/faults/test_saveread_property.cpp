@@ -62,7 +62,7 @@ protected:
             return false;
         SCOPED_TRACE("document:\n" + escaped(document.text));
 
-        EXPECT_FALSE(writeTextFile(saved, document.text).has_value());
+        EXPECT_FALSE(writeTextFile(saved, document.text, WriteTarget::Document).has_value());
         const auto expected = cp932::encode(document.text);
         EXPECT_TRUE(expected.has_value());
         EXPECT_EQ(fileBytes(saved), QByteArray::fromStdString(expected.value_or(std::string())));
