@@ -187,14 +187,23 @@ int writeAllAt(int fd, std::string_view bytes, off_t offset)
     return 0;
 }
 
-// Reads from the start of fd until its end, at most limit + 1 bytes. 0 or the error code.
-int readAll(int fd, qint64 expected, qint64 limit, QByteArray* bytes)
+// Reads from the start of fd until its end, at most limit + 1 bytes. 0 or
+// the error code. Only the in-place rewrite reads as part of a write.
+int readAll(int fd, qint64 expected, qint64 limit, QByteArray* bytes, bool partOfAWrite = false)
 {
     bytes->clear();
     bytes->reserve(static_cast<qsizetype>(std::min(expected, limit) + 1));
     char chunk[65536];
     for (;;) {
-        const ssize_t n = sys("pread", [&] { return ::pread(fd, chunk, sizeof chunk, bytes->size()); });
+        const auto read = [&] { return ::pread(fd, chunk, sizeof chunk, bytes->size()); };
+        ssize_t n = 0;
+        if (partOfAWrite) {
+            n = sys("pread", read);
+        } else {
+            do {
+                n = read();
+            } while (n < 0 && errno == EINTR);
+        }
         if (n < 0)
             return errno;
         if (n == 0)
@@ -288,21 +297,25 @@ std::string scratchNameFor(const std::string& base)
 }
 
 // Removes a scratch file that its writer left: one of ours (this user's, a
-// regular file) whose lock nobody holds. 0 when it is gone, EBUSY while a
-// writer still holds it.
+// regular file) whose lock nobody holds. 0 when it is gone or was never
+// there, EBUSY while a writer still holds it or it is not ours, else the
+// error code.
 int removeIfStale(const std::string& path)
 {
     Descriptor fd(
         sys("open", [&] { return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
     if (!fd.valid())
-        return errno == ENOENT ? 0 : EBUSY;
+        return errno == ENOENT ? 0 : errno == ELOOP ? EBUSY : errno;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
         return EBUSY;
-    if (sys("flock", [&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0)
+    // A file system without locks cannot tell a leftover from a live
+    // writer's file: it is removed, and such a writer's rename then fails
+    // with a message instead of replacing anything.
+    if (sys("flock", [&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0 && errno == EWOULDBLOCK)
         return EBUSY;
     if (sys("unlink", [&] { return ::unlink(path.c_str()); }) != 0 && errno != ENOENT)
-        return EBUSY;
+        return errno;
     return 0;
 }
 
@@ -325,10 +338,14 @@ public:
     int create(const std::string& folder, const std::string& targetBase, mode_t mode)
     {
         m_scratchPath = joined(folder, scratchNameFor(targetBase));
+        // A leftover under this name goes first, whichever way it was made.
+        if (const int code = removeIfStale(m_scratchPath))
+            return code;
 #ifdef O_TMPFILE
         // A nameless file is given its name through /proc; without it, the file is named from the start.
         if (::access("/proc/self/fd", F_OK) == 0) {
-            const int fd = sys("open", [&] { return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
+            const int fd =
+                sys("open_tmpfile", [&] { return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode); });
             if (fd >= 0) {
                 m_fd.reset(fd);
                 m_nameless = true;
@@ -340,8 +357,6 @@ public:
                 return errno;
         }
 #endif
-        if (const int code = removeIfStale(m_scratchPath))
-            return code;
         const int fd = sys("open", [&] {
             return ::open(m_scratchPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
         });
@@ -499,21 +514,25 @@ void makeFolders(const std::string& path)
 
 constexpr int kBackupNames = 9;
 
+// A name that a copy of the old bytes of a file may have.
+struct BackupName {
+    std::string path;
+    std::string stem;  // the same for all the names in one folder: the copies' scratch file is named after it
+};
+
 // The names a copy of the old bytes of file may have, in the order they are taken.
-std::vector<std::string> backupNames(const std::string& file)
+std::vector<BackupName> backupNames(const std::string& file)
 {
-    std::vector<std::string> names;
+    std::vector<BackupName> names;
     const std::string base = baseOf(file);
     const std::string fallback = fallbackBackupFolder();
-    for (const auto& [folder, stem] : {std::pair{folderOf(file), base},
-                                       std::pair{fallback, base + "-" + shortNameFor(file).substr(0, 8)}}) {
-        if (folder.empty())
+    for (const auto& [folder, stem] :
+         {std::pair{folderOf(file), base + ".tinctora-backup"},
+          std::pair{fallback, base + "-" + shortNameFor(file).substr(0, 8) + ".tinctora-backup"}}) {
+        if (folder.empty() || stem.size() + 2 > kNameMax)
             continue;
-        for (int n = 1; n <= kBackupNames; ++n) {
-            std::string name = stem + ".tinctora-backup" + (n == 1 ? std::string() : "-" + std::to_string(n));
-            if (name.size() <= kNameMax)
-                names.push_back(joined(folder, name));
-        }
+        for (int n = 1; n <= kBackupNames; ++n)
+            names.push_back({joined(folder, n == 1 ? stem : stem + "-" + std::to_string(n)), stem});
     }
     return names;
 }
@@ -523,25 +542,25 @@ std::vector<std::string> backupNames(const std::string& file)
 std::string makeBackup(const std::string& file, std::string_view old, int* code)
 {
     *code = EEXIST;
-    for (const std::string& name : backupNames(file)) {
-        const std::string folder = folderOf(name);
+    for (const BackupName& name : backupNames(file)) {
+        const std::string folder = folderOf(name.path);
         if (folder != folderOf(file))
             makeFolders(folder);
         ScratchFile copy;
-        *code = copy.create(folder, baseOf(name), 0600);
+        *code = copy.create(folder, name.stem, 0600);
         // A folder that takes no new file: the copy goes to the user's folder.
         if (*code == EACCES || *code == EPERM || *code == EROFS || *code == ENOENT)
             continue;
         if (*code == 0)
             *code = copy.fill(old);
         if (*code == 0)
-            *code = copy.commit(name, false);
+            *code = copy.commit(name.path, false);
         if (*code == EEXIST)
             continue;  // an earlier interrupted save's copy: kept, the next name is taken
         if (*code != 0)
             return {};
         syncFolder(folder);
-        return name;
+        return name.path;
     }
     return {};
 }
@@ -566,7 +585,7 @@ std::optional<FileError> writeInPlace(const QString& path, const std::string& fi
     if (info.st_size > kMaxTextFileSize)
         return makeError(Kind::Unwritable, path, Reason::TooLargeToRewrite);
     QByteArray oldBytes;
-    if (const int code = readAll(fd, info.st_size, kMaxTextFileSize, &oldBytes))
+    if (const int code = readAll(fd, info.st_size, kMaxTextFileSize, &oldBytes, true))
         return systemError(Kind::Unwritable, path, code == EBADF ? EACCES : code,
                            code == EBADF ? Step::OpenToRead : Step::Data);
     if (oldBytes.size() > kMaxTextFileSize)
@@ -771,10 +790,10 @@ QStringList backupsOf(const QString& path)
     if (resolveLinks(QFile::encodeName(path).toStdString(), &file, &code) != Resolved::Ok)
         return {};
     QStringList found;
-    for (const std::string& name : backupNames(file)) {
+    for (const BackupName& name : backupNames(file)) {
         struct stat info {};
-        if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            found << shownPath(name);
+        if (::lstat(name.path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            found << shownPath(name.path);
     }
     return found;
 }
