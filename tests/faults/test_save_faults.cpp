@@ -7,8 +7,15 @@
 #include "platform/platform.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace tinctora {
 namespace {
@@ -157,6 +164,71 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveFault{"full_disk_save_as_new_name", Block::FullDisk, Command::SaveAsNewName},
                       SaveFault{"full_disk_save_as_over_a_file", Block::FullDisk, Command::SaveAsOverExisting}),
     [](const ::testing::TestParamInfo<SaveFault>& info) { return std::string(info.param.name); });
+
+// The page is written at every start. A preview.html that is a link or a
+// second name of another file (a folder unpacked from an archive can carry
+// one) once had the start-up write the page through it: into color.ini
+// itself, without any save, or into a file outside the folder.
+struct PageNameCase {
+    const char* name;
+    // Makes folder/preview.html; outside is a file beside the program folder.
+    std::function<bool(const QString& folder, const QString& outside)> make;
+};
+
+void PrintTo(const PageNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PreviewPageName : public FaultFlow, public ::testing::WithParamInterface<PageNameCase> {};
+
+TEST_P(PreviewPageName, IsReplacedAtStartUpAndNothingIsWrittenThroughIt)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "links of this kind are made otherwise on Windows";
+#else
+    const QByteArray scheme = test::cp932Lines(kLoose);
+    const QString document = folder.write(QStringLiteral("color.ini"), scheme);
+    const QString outside = folder.path() + QStringLiteral("-outside.html");
+    test::writeBytes(outside, "outside, keep me");
+    const QString page = folder.file(QStringLiteral("preview.html"));
+    ASSERT_TRUE(GetParam().make(folder.path(), outside));
+
+    folder.write(QStringLiteral("color.txt"), test::readBytes(test::shippedFile(QStringLiteral("color.txt"))));
+    form = std::make_unique<Form1>(platform, folder.path());
+    form->Form_Load();
+
+    EXPECT_EQ(form->documentPath(), document);
+    EXPECT_TRUE(platform.boxes.empty()) << platform.boxes.front().text.toStdString();
+    EXPECT_EQ(test::readBytes(document), scheme);
+    EXPECT_EQ(test::readBytes(outside), QByteArray("outside, keep me"));
+    EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral(".new")));
+    EXPECT_FALSE(QFileInfo(page).isSymLink());
+    EXPECT_TRUE(test::readBytes(page).startsWith("<html>"));
+    QFile::remove(outside);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, PreviewPageName,
+    ::testing::Values(
+        PageNameCase{"hard_link_to_the_scheme",
+                     [](const QString& folder, const QString&) {
+                         return ::link(QFile::encodeName(folder + QStringLiteral("/color.ini")).constData(),
+                                       QFile::encodeName(folder + QStringLiteral("/preview.html")).constData()) == 0;
+                     }},
+        PageNameCase{"symbolic_link_to_the_scheme",
+                     [](const QString& folder, const QString&) {
+                         return QFile::link(QStringLiteral("color.ini"), folder + QStringLiteral("/preview.html"));
+                     }},
+        PageNameCase{"symbolic_link_out_of_the_folder",
+                     [](const QString& folder, const QString& outside) {
+                         return QFile::link(outside, folder + QStringLiteral("/preview.html"));
+                     }},
+        PageNameCase{"dangling_symbolic_link", [](const QString& folder, const QString& outside) {
+                         return QFile::link(outside + QStringLiteral(".new"), folder + QStringLiteral("/preview.html"));
+                     }}),
+    [](const ::testing::TestParamInfo<PageNameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tinctora

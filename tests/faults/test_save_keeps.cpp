@@ -185,6 +185,10 @@ TEST_P(SaveKeeps, EverythingButTheBytes)
         ASSERT_EQ(rest.size(), 1u);
         EXPECT_EQ(rest[0].second, after.bytes);
     } else {
+        // A file with one name is replaced by a new one: a save that drifted
+        // to rewriting it in place would keep everything above and show
+        // nothing otherwise.
+        EXPECT_NE(after.inode, before.inode) << "rewritten in place instead of replaced";
         EXPECT_EQ(rest, others);
     }
 }
@@ -200,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SaveKeeps,
     ::testing::Values(
         KeepCase{"owner_group_and_mode_of_another_user", true, otherOwner},
+        KeepCase{"a_mode_of_its_own", false,
+                 [](const QString&, const QString& file, std::string*) {
+                     return ::chmod(native(file).constData(), 0604) == 0;
+                 }},
         KeepCase{"a_user_attribute", false, setAttribute},
         KeepCase{"an_acl", false, setAcl},
         KeepCase{"no_acl_from_the_folders_default", false, folderDefaultAcl},
@@ -313,6 +321,64 @@ INSTANTIATE_TEST_SUITE_P(
         OtherUserCase{"no_permission_to_open_the_folder", 0700, kOwner, 0644, false, "check", 1,
                       "ファイルのあるフォルダーを開く権限がありません。"}),
     [](const ::testing::TestParamInfo<OtherUserCase>& info) { return std::string(info.param.name); });
+
+// ---- a link in a shared folder
+
+// In a sticky folder that everyone may write (such as /tmp), the system
+// follows a link only for the link's owner, or when the folder's owner made
+// it: another user's link there could send a save anywhere. The save once
+// followed such links by hand and stepped round that rule.
+struct SharedLinkCase {
+    const char* name;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+};
+
+void PrintTo(const SharedLinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LinkInASharedFolder : public ::testing::TestWithParam<SharedLinkCase> {};
+
+TEST_P(LinkInASharedFolder, IsFollowedOnlyWhereTheSystemWouldFollowIt)
+{
+    const SharedLinkCase& c = GetParam();
+    if (!runningAsRoot())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    test::ProgramFolder dir;
+    const QString shared = dir.file(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chown(native(shared).constData(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(::chmod(native(shared).constData(), 01777), 0);
+    const QString target = dir.file(QStringLiteral("color.ini"));
+    test::writeBytes(target, kOldBytes);
+    const QString link = test::inFolder(shared, QStringLiteral("color.ini"));
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_EQ(::lchown(native(link).constData(), c.linkOwner, c.linkOwner), 0);
+
+    const auto error = writeTextFile(link, kNewText, WriteTarget::Document);
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    if (c.followed) {
+        EXPECT_FALSE(error);
+        EXPECT_EQ(test::readBytes(target), QByteArray::fromStdString(*cp932::encode(kNewText)));
+    } else {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(fileErrorMessage(*error),
+                  displayPath(link) + QStringLiteral("\r\n\r\n") + test::kWriteFailed +
+                      QStringLiteral("誰でも書き込めるフォルダーにある他のユーザーのシンボリックリンクのため、たどりませんでした。"));
+        EXPECT_EQ(test::readBytes(target), kOldBytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkInASharedFolder,
+    ::testing::Values(SharedLinkCase{"another_users_link", 0, kOwner, false},
+                      SharedLinkCase{"the_savers_own_link", 0, 0, true},
+                      SharedLinkCase{"the_folder_owners_link", kOwner, kOwner, true}),
+    [](const ::testing::TestParamInfo<SharedLinkCase>& info) { return std::string(info.param.name); });
 
 // ---- a save in place that runs out of space
 
