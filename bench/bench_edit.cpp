@@ -288,8 +288,8 @@ void Step_WritePage(benchmark::State& state)
     samples.report(state);
 }
 
-// The view given a page that differs from the one on show in one colour, with
-// the places of its colour positions: repainted in place and laid out.
+// The view given a page that differs from the one on show in one colour:
+// laid out anew.
 void Step_ViewColourChange(benchmark::State& state)
 {
     const Sample sample;
@@ -298,21 +298,18 @@ void Step_ViewColourChange(benchmark::State& state)
     changed.replace(at + 13, 3, u"123");
     const PreviewPage pages[] = {previewPage(sample.document, app::baseCaption(), app::kSampleWebAddress),
                                  previewPage(changed, app::baseCaption(), app::kSampleWebAddress)};
-    std::vector<qsizetype> positions;
-    for (const PreviewPage::Slot& slot : pages[0].colourSlots)
-        positions.push_back(static_cast<qsizetype>(slot.position));
     const QString texts[] = {qs(pages[0].text), qs(pages[1].text)};
     const QString path = QStringLiteral("preview.html");
     WebView view;
     view.resize(633, 281);
     view.show();
-    view.showPage(path, texts[0], positions);
+    view.showPage(path, texts[0]);
     settle(view);
     int turn = 0;
     Samples samples;
     for (auto _ : state) {
         const auto start = Samples::Clock::now();
-        view.showPage(path, texts[turn ^= 1], positions);
+        view.showPage(path, texts[turn ^= 1]);
         layOut(view);
         samples.add(state, start);
         state.PauseTiming();

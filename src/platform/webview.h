@@ -2,8 +2,6 @@
 
 #include <QTextBrowser>
 
-#include <memory>
-#include <vector>
 
 namespace tinctora {
 
@@ -20,10 +18,8 @@ public:
     // The page at filePath, read afresh, from its top or at the anchor.
     void navigate(const QString& filePath, const QString& anchor = {});
     // The page just written to filePath, given as written (lines ended by
-    // CR LF), from its top. colourSlots are the positions in page of its
-    // colours, six hexadecimal digits each: when the page on show is the same
-    // file and differs in those digits alone, it is repainted in place.
-    void showPage(const QString& filePath, const QString& page, std::vector<qsizetype> colourSlots);
+    // CR LF), from its top.
+    void showPage(const QString& filePath, const QString& page);
 
     // What the view was last sent to, written as an address: "about:blank",
     // a path, or a path + "#" + anchor. Counts every navigation.
@@ -31,14 +27,9 @@ public:
     int navigationCount() const { return m_count; }
 
 private:
-    struct ShownPage;
-    void setPage(const QString& page, std::vector<qsizetype> colourSlots);
-    bool recolour(const QString& page, const std::vector<qsizetype>& colourSlots);
-
     QString m_address;
     QString m_loadedPath;
     int m_count = 0;
-    std::unique_ptr<ShownPage> m_page;  // the markup on show; none when blank
 };
 
 // The page's markup adapted to what QTextBrowser renders: <nobr> becomes a

@@ -53,18 +53,13 @@ bool Form1::writePreviewText()
 
 void Form1::showPreviewPage()
 {
-    // The view is given the page it would read back, with the places of its
-    // colours, so that a colour change repaints only those. A page that did not
+    // The view is given the page it would read back. A page that did not
     // reach the disk is read from there like any other.
     if (!m_previewWritten) {
         WebIE->navigate(m_previewPath);
         return;
     }
-    std::vector<qsizetype> positions;
-    positions.reserve(m_preview.colourSlots.size());
-    for (const PreviewPage::Slot& slot : m_preview.colourSlots)
-        positions.push_back(static_cast<qsizetype>(slot.position));
-    WebIE->showPage(m_previewPath, qs(m_preview.text), std::move(positions));
+    WebIE->showPage(m_previewPath, qs(m_preview.text));
 }
 
 }  // namespace tinctora

@@ -25,11 +25,7 @@ QImage previewPicture(const PreviewPage& page)
     view.resize(previewViewSize(QGuiApplication::primaryScreen()));
     view.show();
     QCoreApplication::processEvents();
-    std::vector<qsizetype> positions;
-    positions.reserve(page.colourSlots.size());
-    for (const PreviewPage::Slot& slot : page.colourSlots)
-        positions.push_back(static_cast<qsizetype>(slot.position));
-    view.showPage(QDir::temp().filePath(QStringLiteral("preview.html")), qs(page.text), std::move(positions));
+    view.showPage(QDir::temp().filePath(QStringLiteral("preview.html")), qs(page.text));
 
     QTextDocument* document = view.document();
     const int width = view.viewport()->width();

@@ -1,6 +1,6 @@
 // The preview after colour changes: the page brought up to date line by line
-// equals the page written afresh, and the view repainted in place looks exactly
-// like a view that loads the same page afresh. The first part of the input is a
+// equals the page written afresh, and the view that showed each page in turn
+// looks exactly like a view that loads the last page afresh. The first part of the input is a
 // color.ini (used when the reader accepts it), the second the changes: for each,
 // one byte picks the entry and three more the digits.
 #include "fuzzinput.h"
@@ -36,14 +36,6 @@ QApplication& application()
     return *app;
 }
 
-std::vector<qsizetype> positionsOf(const PreviewPage& page)
-{
-    std::vector<qsizetype> positions;
-    for (const PreviewPage::Slot& slot : page.colourSlots)
-        positions.push_back(static_cast<qsizetype>(slot.position));
-    return positions;
-}
-
 WebView& view(int which)
 {
     static WebView* views = new WebView[2];
@@ -77,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     WebView& changed = view(0);
     changed.navigateBlank();
-    changed.showPage(path, QString::fromStdU16String(page.text), positionsOf(page));
+    changed.showPage(path, QString::fromStdU16String(page.text));
 
     static constexpr char16_t kDigits[] = u"0123456789ABCDEFabcdef";
     const std::string_view changes = parts[1];
@@ -92,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text = std::move(change.text);
         updatePreviewPage(page, text, {change.lines.begin(), change.lines.end()});
         FUZZ_CHECK(page.text == previewPage(text, kBaseCaption, kWebAddress).text);
-        changed.showPage(path, QString::fromStdU16String(page.text), positionsOf(page));
+        changed.showPage(path, QString::fromStdU16String(page.text));
     }
 
     WebView& fresh = view(1);
     fresh.navigateBlank();
-    fresh.showPage(path, QString::fromStdU16String(page.text), positionsOf(page));
+    fresh.showPage(path, QString::fromStdU16String(page.text));
     FUZZ_CHECK(changed.toPlainText() == fresh.toPlainText());
     FUZZ_CHECK(test::rendering(*changed.document()) == test::rendering(*fresh.document()));
     return 0;
