@@ -1,13 +1,7 @@
 #include "platform/cp932.h"
+#include "platform/cp932_system.h"
 
 #include <algorithm>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <bit>
-#include <iconv.h>
-#endif
 
 namespace tinctora::cp932 {
 
@@ -28,6 +22,10 @@ bool isTrail(unsigned char b)
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
 }
 
+}  // namespace
+
+namespace detail {
+
 // The length of the character that starts at bytes[at], or 0 when the bytes
 // there do not have the shape of a CP932 character.
 std::size_t characterLength(std::string_view bytes, std::size_t at)
@@ -39,6 +37,25 @@ std::size_t characterLength(std::string_view bytes, std::size_t at)
         return 2;
     return 0;
 }
+
+// The number of characters before offset.
+std::size_t characterIndexAt(std::string_view bytes, std::size_t offset)
+{
+    std::size_t index = 0;
+    // A byte that starts no character counts as one.
+    for (std::size_t at = 0; at < offset && at < bytes.size(); at += std::max<std::size_t>(1, characterLength(bytes, at)))
+        ++index;
+    return index;
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::characterIndexAt;
+using detail::characterLength;
+using detail::systemDecode;
+using detail::systemEncode;
 
 // The offset of the first byte that starts no CP932 character, or the size.
 std::size_t wellFormedLength(std::string_view bytes)
@@ -68,162 +85,6 @@ std::size_t offsetOfCharacter(std::string_view bytes, std::size_t index)
     return at;
 }
 
-// The number of characters before offset.
-std::size_t characterIndexAt(std::string_view bytes, std::size_t offset)
-{
-    std::size_t index = 0;
-    for (std::size_t at = 0; at < offset && at < bytes.size(); at = nextCharacter(bytes, at))
-        ++index;
-    return index;
-}
-
-// The system's table for well-formed bytes: the text, or nothing with
-// *badOffset at the first character the table has no entry for.
-std::optional<std::u16string> systemDecode(std::string_view bytes, std::size_t* badOffset);
-
-// The system's table the other way: the bytes, or nothing with *badIndex at
-// the first character it cannot write without a substitute.
-std::optional<std::string> systemEncode(std::u16string_view text, std::size_t* badIndex);
-
-#ifdef _WIN32
-
-constexpr UINT kCodePage = 932;
-
-bool decodeOne(std::string_view bytes, std::size_t at, std::size_t length)
-{
-    wchar_t wc[2];
-    return MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, bytes.data() + at, static_cast<int>(length), wc, 2)
-           == 1;
-}
-
-std::optional<std::u16string> systemDecode(std::string_view bytes, std::size_t* badOffset)
-{
-    if (bytes.empty())
-        return std::u16string();
-    const int size = static_cast<int>(bytes.size());
-    const int needed = MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-    if (needed > 0) {
-        std::u16string out(static_cast<std::size_t>(needed), u'\0');
-        MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, bytes.data(), size,
-                            reinterpret_cast<wchar_t*>(out.data()), needed);
-        // Each character is one code unit; anything else is looked at closer.
-        if (out.size() == characterIndexAt(bytes, bytes.size()))
-            return out;
-    }
-    // The call says that something is wrong, not where: one character at a time.
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t n = characterLength(bytes, at);
-        if (!decodeOne(bytes, at, n))
-            break;
-        at += n;
-    }
-    *badOffset = at;
-    return std::nullopt;
-}
-
-bool encodeInto(std::u16string_view text, std::string* out)
-{
-    if (text.empty())
-        return true;
-    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-    const int size = static_cast<int>(text.size());
-    BOOL usedDefault = FALSE;
-    const int needed = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, nullptr,
-                                           &usedDefault);
-    if (needed <= 0 || usedDefault)
-        return false;
-    const std::size_t start = out->size();
-    out->resize(start + static_cast<std::size_t>(needed));
-    return WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, wide, size, out->data() + start, needed, nullptr,
-                               &usedDefault)
-               == needed
-           && !usedDefault;
-}
-
-std::optional<std::string> systemEncode(std::u16string_view text, std::size_t* badIndex)
-{
-    std::string out;
-    if (encodeInto(text, &out))
-        return out;
-    out.clear();
-    std::size_t i = 0;
-    while (i < text.size() && encodeInto(text.substr(i, 1), &out))
-        ++i;
-    *badIndex = i;
-    return std::nullopt;
-}
-
-#else
-
-const char* utf16Name()
-{
-    return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
-}
-
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (valid())
-            iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return m_cd; }
-
-private:
-    iconv_t m_cd;
-};
-
-std::optional<std::u16string> systemDecode(std::string_view bytes, std::size_t* badOffset)
-{
-    Converter cd(utf16Name(), "CP932");
-    if (!cd.valid()) {
-        *badOffset = 0;
-        return std::nullopt;
-    }
-    // One input byte never gives more than one UTF-16 unit.
-    std::u16string out(bytes.size(), u'\0');
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    char* dst = reinterpret_cast<char*>(out.data());
-    std::size_t dstLeft = out.size() * sizeof(char16_t);
-    while (inLeft > 0) {
-        if (iconv(cd.get(), &in, &inLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
-            *badOffset = static_cast<std::size_t>(in - bytes.data());
-            return std::nullopt;
-        }
-    }
-    out.resize(out.size() - dstLeft / sizeof(char16_t));
-    return out;
-}
-
-std::optional<std::string> systemEncode(std::u16string_view text, std::size_t* badIndex)
-{
-    Converter cd("CP932", utf16Name());
-    if (!cd.valid()) {
-        *badIndex = 0;
-        return std::nullopt;
-    }
-    std::string out(text.size() * 2, '\0');
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
-    std::size_t inLeft = text.size() * sizeof(char16_t);
-    char* dst = out.data();
-    std::size_t dstLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd.get(), &in, &inLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
-            *badIndex = static_cast<std::size_t>(in - reinterpret_cast<const char*>(text.data())) / sizeof(char16_t);
-            return std::nullopt;
-        }
-    }
-    out.resize(out.size() - dstLeft);
-    return out;
-}
-
-#endif
 
 // Most of a scheme is ASCII, which the system's table maps to itself: only the
 // other characters go through the table, all in one call, and are put back in
