@@ -300,17 +300,37 @@ bool occupied(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-// Two names of one file: equal apart from letter case, as the window compares
-// a conversion's paths, or one file on disk under two names (a link, which
-// the atomic writer would follow into the file it names).
+std::filesystem::path systemPath(const QString& path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// The name a file will have once written, for a file that may not exist yet:
+// its folder with links resolved, so that two spellings of one folder give
+// one name.
+QString writtenName(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : QDir(folder).filePath(info.fileName());
+}
+
+// Two names of one file: one file on disk (a symbolic or hard link, another
+// spelling of its folder, a file system that ignores letter case), or, for
+// files still to be written, one name apart from letter case, as the window
+// compares a conversion's paths. Every command asks this one question before
+// it writes a file that must not be one it reads or has written.
 bool sameFile(const QString& a, const QString& b)
 {
-    if (sameConversionPath(a.toStdU16String(), b.toStdU16String()))
-        return true;
     std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
-                                       std::filesystem::path(b.toStdU16String()), error) &&
-           !error;
+    if (std::filesystem::equivalent(systemPath(a), systemPath(b), error) && !error)
+        return true;
+    return sameConversionPath(a.toStdU16String(), b.toStdU16String()) ||
+           sameConversionPath(writtenName(a).toStdU16String(), writtenName(b).toStdU16String());
 }
 
 // The window's boxes name the file and the rule; on a terminal the line that
@@ -643,6 +663,12 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
         return kExitRefused;
     if (line.toDir && !makeTargetFolder(*line.toDir, err))
         return kExitRefused;
+    QStringList schemes;
+    for (const QString& operand : line.operands) {
+        if (isRepresentable(operand))
+            schemes << fullPath(operand);
+    }
+    QStringList written;
     int result = kExitSuccess;
     for (const QString& operand : line.operands) {
         if (refuseUnrepresentable(err, {&operand})) {
@@ -650,19 +676,37 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
             continue;
         }
         const QString path = fullPath(operand);
+        const QString destination =
+            line.output ? fullPath(*line.output)
+                        : fullPath(QDir(*line.toDir).filePath(QFileInfo(operand).completeBaseName() + QStringLiteral(".png")));
+        const auto isDestination = [&](const QString& file) { return sameFile(file, destination); };
+        // A slip of the keyboard, or a scheme whose name ends in .png, must not
+        // have a scheme replaced by a picture.
+        if (std::any_of(schemes.cbegin(), schemes.cend(), isDestination)) {
+            say(err, destination + kCrLf + kCrLf +
+                         QStringLiteral("読み込んだcolor.iniにプレビューの絵を上書きすることはできません。"));
+            result = kExitRefused;
+            continue;
+        }
+        // Two schemes of one name in a batch land on one picture: the second
+        // would silently replace the first one's.
+        if (std::any_of(written.cbegin(), written.cend(), isDestination)) {
+            say(err, destination + kCrLf + kCrLf +
+                         QStringLiteral("同じ名前の絵をこの実行で既に書き出したため、上書きしません。"));
+            result = kExitRefused;
+            continue;
+        }
         const Document document = readDocument(path);
         if (!document.warning.isEmpty()) {
             say(err, document.warning);
             result = kExitRefused;
             continue;
         }
-        const QString destination =
-            line.output ? fullPath(*line.output)
-                        : fullPath(QDir(*line.toDir).filePath(QFileInfo(operand).completeBaseName() + QStringLiteral(".png")));
         if (!writeBytes(destination, previewPng(document.text), err)) {
             result = kExitRefused;
             continue;
         }
+        written << destination;
         say(out, destination);
     }
     return result;

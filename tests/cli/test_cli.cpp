@@ -128,7 +128,7 @@ void expectSameBytes(const QByteArray& actual, const QByteArray& expected, const
 // Files before and after a run
 
 struct Entry {
-    enum Kind { Text, Bytes, Folder, Link, HardLink, Absent } kind;
+    enum Kind { Text, Bytes, Folder, Link, HardLink, Picture, Absent } kind;
     QString name;     // relative to the work folder
     QString text;     // Text: UTF-8 with "\n" for CR LF; Link, HardLink: the link's target
     QByteArray bytes; // Bytes
@@ -153,6 +153,11 @@ Entry link(const QString& name, const QString& target)
 Entry hardLink(const QString& name, const QString& target)
 {
     return {Entry::HardLink, name, target, {}};
+}
+// Expected only: a PNG file, whatever it shows.
+Entry picture(const QString& name)
+{
+    return {Entry::Picture, name, {}, {}};
 }
 Entry absent(const QString& name)
 {
@@ -195,6 +200,7 @@ void create(const QString& root, const Entry& entry)
         GTEST_SKIP() << "hard links are made with link(2) here";
 #endif
         break;
+    case Entry::Picture:
     case Entry::Absent:
         break;
     }
@@ -219,6 +225,9 @@ void expectEntry(const QString& root, const Entry& entry)
         break;
     case Entry::HardLink:
         EXPECT_TRUE(info.isFile()) << entry.name.toStdString();
+        break;
+    case Entry::Picture:
+        EXPECT_TRUE(readBytes(path).startsWith("\x89PNG\r\n\x1A\n")) << entry.name.toStdString() << " is no PNG";
         break;
     case Entry::Absent:
         EXPECT_FALSE(info.exists() || info.isSymLink()) << entry.name.toStdString() << " should not exist";
@@ -470,6 +479,11 @@ const std::vector<CliCase> kConvertCases = {
     {"RefusesTheSamePathInAnotherLetterCase", {text("old.ini", kOld)}, {"convert", "old.ini", "OLD.INI"}, 1, "",
      samePath("old.ini"), {absent("OLD.INI"), text("old.ini", kOld)}},
 #endif
+    // A destination that does not exist yet, in the source's folder under
+    // another name of that folder.
+    {"RefusesTheSamePathInAnotherLetterCaseThroughALinkedFolder", {text("old.ini", kOld), link("alias", ".")},
+     {"convert", "old.ini", "alias/OLD.INI"}, 1, "", samePath("old.ini"),
+     {absent("OLD.INI"), text("old.ini", kOld)}},
     {"RefusesTheSourceAsDestinationEvenWithForce", {text("old.ini", kOld)},
      {"convert", "--force", "old.ini", "./old.ini"}, 1, "", samePath("old.ini"), {text("old.ini", kOld)}},
     // The writer follows links: a link to the source would have the source replaced.
@@ -541,6 +555,49 @@ const std::vector<CliCase> kBatchCases = {
      {text("new", "file\n")}},
 };
 INSTANTIATE_TEST_SUITE_P(Batch, Cli, ::testing::ValuesIn(kBatchCases), caseName);
+
+QString pictureOverScheme(const QString& file)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\n読み込んだcolor.iniにプレビューの絵を上書きすることはできません。\n");
+}
+
+const std::vector<CliCase> kRenderCases = {
+    {"WritesThePicture", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "a.png"}, 0, "{dir}/a.png\n", "",
+     {picture("a.png"), text("a.ini", kGood)}},
+    // A slip of the keyboard must not put a picture where the scheme was, under
+    // any name of the scheme.
+    {"WillNotReplaceTheScheme", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "a.ini"}, 1, "",
+     pictureOverScheme("a.ini"), {text("a.ini", kGood)}},
+    {"WillNotReplaceTheSchemeByItsAbsolutePath", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "{dir}/a.ini"},
+     1, "", pictureOverScheme("a.ini"), {text("a.ini", kGood)}},
+    {"WillNotReplaceTheSchemeByADetour", {text("a.ini", kGood)}, {"render", "./a.ini", "-o", "x/../a.ini"}, 1, "",
+     pictureOverScheme("a.ini"), {text("a.ini", kGood)}},
+    {"WillNotReplaceTheSchemeInAnotherLetterCase", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "A.INI"}, 1,
+     "", pictureOverScheme("A.INI"), {text("a.ini", kGood)}},
+    {"WillNotReplaceTheSchemeThroughALink", {text("a.ini", kGood), link("link.ini", "a.ini")},
+     {"render", "a.ini", "-o", "link.ini"}, 1, "", pictureOverScheme("link.ini"),
+     {text("a.ini", kGood), link("link.ini", "a.ini")}},
+    {"WillNotReplaceTheSchemeThroughAHardLink", {text("a.ini", kGood), hardLink("same.ini", "a.ini")},
+     {"render", "a.ini", "-o", "same.ini"}, 1, "", pictureOverScheme("same.ini"),
+     {text("a.ini", kGood), text("same.ini", kGood)}},
+    {"WillNotReplaceTheSchemeThroughALinkedFolder", {text("a.ini", kGood), link("alias", ".")},
+     {"render", "a.ini", "-o", "alias/a.ini"}, 1, "", pictureOverScheme("alias/a.ini"), {text("a.ini", kGood)}},
+    // A scheme whose own name ends in .png is its picture's name.
+    {"ToDirWillNotReplaceAScheme", {text("s.png", kGood)}, {"render", "--to-dir", ".", "s.png"}, 1, "",
+     pictureOverScheme("s.png"), {text("s.png", kGood)}},
+    {"ToDirWillNotReplaceASchemeReadLater", {text("a.ini", kGood), text("pics/a.png", kGood)},
+     {"render", "--to-dir", "pics", "a.ini", "pics/a.png"}, 1, "",
+     pictureOverScheme("pics/a.png") + pictureOverScheme("pics/a.png"), {text("pics/a.png", kGood)}},
+    // Two schemes of one name would land on one picture: the second is refused,
+    // the others are drawn.
+    {"ToDirRefusesASecondSchemeOfOneName",
+     {text("a/s.ini", kGood), text("b/s.ini", kGood), text("c.ini", kGood)},
+     {"render", "--to-dir", "pics", "a/s.ini", "b/s.ini", "c.ini"}, 1, "{dir}/pics/s.png\n{dir}/pics/c.png\n",
+     "{dir}/pics/s.png\n\n同じ名前の絵をこの実行で既に書き出したため、上書きしません。\n",
+     {picture("pics/s.png"), picture("pics/c.png")}},
+};
+INSTANTIATE_TEST_SUITE_P(Render, Cli, ::testing::ValuesIn(kRenderCases), caseName);
 
 const QString kLoose = kHeader + QStringLiteral(
                                      "RES_BG=0xF00F\n"
