@@ -463,11 +463,11 @@ private:
     QStringList m_written;
 };
 
-// One entry of a batch: a file to convert, or one that is skipped, with the
+// One entry of a batch: a file to read, or one that is skipped, with the
 // message that names it and says why.
 struct BatchEntry {
     QString path;
-    QString refusal;  // empty: convert it
+    QString refusal;  // empty: read it
 };
 
 QString entryName(const std::filesystem::path& name)
@@ -481,9 +481,9 @@ QString entryName(const std::filesystem::path& name)
 
 // The entries a batch operand stands for: a file itself, or the .ini entries
 // of a folder (any letter case, not its subfolders' entries), in name order.
-// An .ini entry that cannot be converted is listed too, so that the batch
-// names it instead of passing over it.
-std::vector<BatchEntry> batchEntries(const QString& path)
+// An .ini entry that cannot be read is listed too, with notAFile or the
+// refusal of its name, so that the batch names it instead of passing over it.
+std::vector<BatchEntry> batchEntries(const QString& path, const QString& notAFile)
 {
     if (!QFileInfo(path).isDir())
         return {{path, {}}};
@@ -504,8 +504,7 @@ std::vector<BatchEntry> batchEntries(const QString& path)
         if (!isRepresentable(name))
             entries.push_back({entryPath, shownFileName(entryPath) + kCrLf + kCrLf + kUnrepresentableName});
         else if (!it->is_regular_file(statError))
-            entries.push_back({entryPath, entryPath + kCrLf + kCrLf +
-                                              QStringLiteral("通常のファイルではないため、変換しませんでした。")});
+            entries.push_back({entryPath, entryPath + kCrLf + kCrLf + notAFile});
         else
             entries.push_back({entryPath, {}});
     }
@@ -553,7 +552,8 @@ int convert(const CommandLine& line, QIODevice& out, QIODevice& err)
             continue;
         }
         const QString path = fullPath(operand);
-        const std::vector<BatchEntry> entries = batchEntries(path);
+        const std::vector<BatchEntry> entries =
+            batchEntries(path, QStringLiteral("通常のファイルではないため、変換しませんでした。"));
         if (entries.empty()) {
             say(err, path + kCrLf + kCrLf + QStringLiteral("変換する.iniファイルがありません。"));
             result = kExitRefused;
@@ -717,32 +717,32 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
     const QString& folder = line.operands[0];
     if (refusePictures(err) || refuseUnrepresentable(err, {&folder, &*line.output}))
         return kExitRefused;
-    const QDir dir(folder);
     if (!QFileInfo(folder).isDir()) {
         say(err, fullPath(folder) + kCrLf + kCrLf + QStringLiteral("フォルダーが見つかりません。"));
         return kExitRefused;
     }
     int result = kExitSuccess;
     std::vector<GalleryEntry> entries;
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Name);
-    for (const QString& name : names) {
-        if (const auto refusal = nameRefusal(dir.filePath(name))) {
-            say(err, *refusal);
+    // The folder is listed as convert --to-dir lists one: an entry that
+    // cannot be shown is named with the reason, not passed over.
+    for (const BatchEntry& entry :
+         batchEntries(fullPath(folder), QStringLiteral("通常のファイルではないため、ギャラリーに載せませんでした。"))) {
+        if (!entry.refusal.isEmpty()) {
+            say(err, entry.refusal);
             result = kExitRefused;
             continue;
         }
-        Document document = readDocument(fullPath(dir.filePath(name)));
+        Document document = readDocument(entry.path);
         if (!document.warning.isEmpty()) {
             say(err, document.warning);
             result = kExitRefused;
         }
         QString refusal = document.warning;
         refusal.replace(kCrLf, QStringLiteral("\n"));
-        entries.push_back({name, std::move(document.text), refusal});
+        entries.push_back({QFileInfo(entry.path).fileName(), std::move(document.text), refusal});
     }
     const QString destination = fullPath(*line.output);
-    if (!writeBytes(destination, galleryPage(QDir::toNativeSeparators(dir.absolutePath()), entries, kDefaultMinimumContrast), err))
+    if (!writeBytes(destination, galleryPage(QDir::toNativeSeparators(QDir(folder).absolutePath()), entries, kDefaultMinimumContrast), err))
         return kExitRefused;
     say(out, destination);
     return result;

@@ -30,6 +30,8 @@
 #endif
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace tinctora {
@@ -817,31 +819,56 @@ const std::vector<NameCase> kNameCases = {
     {"AFolderEntryThatIsNotUtf8IsSkippedByName", {text("olds/a.ini", kOld)}, true,
      {"convert", "--to-dir", "new", "olds"}, converted("new/a.ini"), unrepresentable("{dir}/olds/{shown}"),
      {"new", "new/a.ini", "olds", "olds/a.ini", "olds/{name}"}},
+    {"AGalleryEntryThatIsNotUtf8IsSkippedByName", {}, true, {"gallery", "olds", "-o", "page.html"},
+     "{dir}/page.html\n", unrepresentable("{dir}/olds/{shown}"), {"olds", "olds/{name}", "page.html"}},
 };
 INSTANTIATE_TEST_SUITE_P(Names, NotUtf8, ::testing::ValuesIn(kNameCases),
                          [](const auto& info) { return info.param.name; });
 
 // An .ini entry of a folder that is no file is named too, not passed over.
-TEST(NotAFile, AFolderEntryThatIsNoFileIsNamedAndMakesTheExitOne)
+struct NotAFileCase {
+    std::string name;
+    friend void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+    Entry scheme;           // the folder's one file, which the command reads
+    QStringList arguments;
+    QString out;
+    QString refusal;        // what follows each skipped entry's path
+};
+
+class NotAFile : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(NotAFile, AFolderEntryThatIsNoFileIsNamedAndMakesTheExitOne)
 {
+    const NotAFileCase& c = GetParam();
     ProgramFolder work;
-    create(work.path(), text("olds/b.ini", kOld));
+    create(work.path(), c.scheme);
     create(work.path(), folder("olds/sub.ini"));
     create(work.path(), link("olds/gone.ini", "nowhere.ini"));
+    create(work.path(), link("olds/loop.ini", "loop.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(work.file(QStringLiteral("olds/fifo.ini"))).constData(), 0644), 0)
+        << std::strerror(errno);
     const QString dir = realPath(work.path());
 
-    const ProcessRun run = runProgram(work.path(), {"convert", "--to-dir", "new", "olds"});
+    const ProcessRun run = runProgram(work.path(), c.arguments);
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), inDir(converted("new/b.ini"), dir).toStdString());
-    const QString notAFile = QStringLiteral("\n\n通常のファイルではないため、変換しませんでした。\n");
-    EXPECT_EQ(QString::fromUtf8(run.err).toStdString(),
-              inDir(QStringLiteral("{dir}/olds/gone.ini") + notAFile + QStringLiteral("{dir}/olds/sub.ini") + notAFile,
-                    dir)
-                  .toStdString());
-    expectEntry(work.path(), absent("new/gone.ini"));
-    expectEntry(work.path(), absent("new/sub.ini"));
+    EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), inDir(c.out, dir).toStdString());
+    QString skipped;
+    for (const char* name : {"fifo.ini", "gone.ini", "loop.ini", "sub.ini"})
+        skipped += QStringLiteral("{dir}/olds/") + QString::fromLatin1(name) + QStringLiteral("\n\n") + c.refusal + u'\n';
+    EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), inDir(skipped, dir).toStdString());
+    for (const char* name : {"new/fifo.ini", "new/gone.ini", "new/loop.ini", "new/sub.ini"})
+        expectEntry(work.path(), absent(QString::fromLatin1(name)));
 }
+
+const std::vector<NotAFileCase> kNotAFileCases = {
+    {"Convert", text("olds/b.ini", kOld), {"convert", "--to-dir", "new", "olds"}, converted("new/b.ini"),
+     QStringLiteral("通常のファイルではないため、変換しませんでした。")},
+    {"Gallery", text("olds/b.ini", kGood), {"gallery", "olds", "--output", "page.html"}, "{dir}/page.html\n",
+     QStringLiteral("通常のファイルではないため、ギャラリーに載せませんでした。")},
+};
+INSTANTIATE_TEST_SUITE_P(Entries, NotAFile, ::testing::ValuesIn(kNotAFileCases),
+                         [](const auto& info) { return info.param.name; });
 #endif
 
 // ---------------------------------------------------------------------------
