@@ -721,12 +721,21 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
         say(err, fullPath(folder) + kCrLf + kCrLf + QStringLiteral("フォルダーが見つかりません。"));
         return kExitRefused;
     }
-    int result = kExitSuccess;
-    std::vector<GalleryEntry> entries;
     // The folder is listed as convert --to-dir lists one: an entry that
     // cannot be shown is named with the reason, not passed over.
-    for (const BatchEntry& entry :
-         batchEntries(fullPath(folder), QStringLiteral("通常のファイルではないため、ギャラリーに載せませんでした。"))) {
+    const std::vector<BatchEntry> listed =
+        batchEntries(fullPath(folder), QStringLiteral("通常のファイルではないため、ギャラリーに載せませんでした。"));
+    const QString destination = fullPath(*line.output);
+    // A slip of the keyboard must not put the page where a scheme was.
+    const auto isDestination = [&](const BatchEntry& entry) { return sameFile(entry.path, destination); };
+    if (std::any_of(listed.cbegin(), listed.cend(), isDestination)) {
+        say(err, destination + kCrLf + kCrLf +
+                     QStringLiteral("読み込んだcolor.iniにギャラリーのページを上書きすることはできません。"));
+        return kExitRefused;
+    }
+    int result = kExitSuccess;
+    std::vector<GalleryEntry> entries;
+    for (const BatchEntry& entry : listed) {
         if (!entry.refusal.isEmpty()) {
             say(err, entry.refusal);
             result = kExitRefused;
@@ -741,7 +750,6 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
         refusal.replace(kCrLf, QStringLiteral("\n"));
         entries.push_back({QFileInfo(entry.path).fileName(), std::move(document.text), refusal});
     }
-    const QString destination = fullPath(*line.output);
     if (!writeBytes(destination, galleryPage(QDir::toNativeSeparators(QDir(folder).absolutePath()), entries, kDefaultMinimumContrast), err))
         return kExitRefused;
     say(out, destination);

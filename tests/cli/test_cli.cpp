@@ -601,6 +601,34 @@ const std::vector<CliCase> kRenderCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Render, Cli, ::testing::ValuesIn(kRenderCases), caseName);
 
+QString pageOverScheme(const QString& file)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\n読み込んだcolor.iniにギャラリーのページを上書きすることはできません。\n");
+}
+
+const std::vector<CliCase> kGalleryCases = {
+    {"MayWriteBesideTheSchemes", {text("d/a.ini", kGood)}, {"gallery", "d", "-o", "d/page.html"}, 0,
+     "{dir}/d/page.html\n", "", {text("d/a.ini", kGood)}},
+    // A slip of the keyboard must not put the page where a scheme of the
+    // folder was, under any name of the scheme.
+    {"WillNotReplaceAScheme", {text("d/a.ini", kGood), text("d/b.ini", kGood)}, {"gallery", "d", "-o", "d/b.ini"},
+     1, "", pageOverScheme("d/b.ini"), {text("d/b.ini", kGood)}},
+    {"WillNotReplaceASchemeByADetour", {text("d/a.ini", kGood)}, {"gallery", "d", "-o", "d/./../d/a.ini"}, 1, "",
+     pageOverScheme("d/a.ini"), {text("d/a.ini", kGood)}},
+    {"WillNotReplaceASchemeInAnotherLetterCase", {text("d/a.ini", kGood)}, {"gallery", "d", "-o", "{dir}/d/A.INI"},
+     1, "", pageOverScheme("d/A.INI"), {text("d/a.ini", kGood)}},
+    {"WillNotReplaceASchemeThroughALink", {text("d/a.ini", kGood), link("page.html", "d/a.ini")},
+     {"gallery", "d", "-o", "page.html"}, 1, "", pageOverScheme("page.html"),
+     {text("d/a.ini", kGood), link("page.html", "d/a.ini")}},
+    {"WillNotReplaceASchemeThroughAHardLink", {text("d/a.ini", kGood), hardLink("page.html", "d/a.ini")},
+     {"gallery", "d", "-o", "page.html"}, 1, "", pageOverScheme("page.html"),
+     {text("d/a.ini", kGood), text("page.html", kGood)}},
+    {"WillNotReplaceARefusedScheme", {text("d/bad.ini", "not a scheme\n")}, {"gallery", "d", "-o", "d/bad.ini"}, 1,
+     "", pageOverScheme("d/bad.ini"), {text("d/bad.ini", "not a scheme\n")}},
+};
+INSTANTIATE_TEST_SUITE_P(Gallery, Cli, ::testing::ValuesIn(kGalleryCases), caseName);
+
 const QString kLoose = kHeader + QStringLiteral(
                                      "RES_BG=0xF00F\n"
                                      "//  two  spaces\n"
