@@ -88,6 +88,55 @@ QString helpText()
                             "2 使い方の誤り");
 }
 
+// Standard output or standard error as the commands write to it. A write
+// that fails is remembered: QFileDevice forgets its error at the next write,
+// and a line lost on the way is a failed run however the later ones went.
+class Stream : public QIODevice {
+public:
+    explicit Stream(QIODevice& device) : m_device(device) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    // Hands on what the system still holds back; false when anything written
+    // was lost.
+    bool finish()
+    {
+        if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && !file->flush())
+            lost();
+        return !m_lost;
+    }
+
+    // QFileDevice's own texts are English; it tells a full disk from other failures.
+    QString reason() const
+    {
+        return m_diskFull ? QStringLiteral("ディスクの空き容量が足りません。")
+                          : QStringLiteral("出力先が書き込みを受け付けませんでした。");
+    }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        const qint64 written = m_device.write(data, size);
+        if (written != size)
+            lost();
+        return written;
+    }
+
+private:
+    void lost()
+    {
+        m_lost = true;
+        if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && file->error() == QFileDevice::ResourceError)
+            m_diskFull = true;
+    }
+
+    QIODevice& m_device;
+    bool m_lost = false;
+    bool m_diskFull = false;
+};
+
 // Box texts join their lines with CR LF; a terminal wants "\n".
 void say(QIODevice& device, QString text)
 {
@@ -756,9 +805,7 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
     return result;
 }
 
-}  // namespace
-
-int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
+int runCommand(const QStringList& arguments, QIODevice& out, QIODevice& err)
 {
     const CommandLine line = parse(arguments);
     if (line.help) {
@@ -773,31 +820,35 @@ int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
         say(err, QStringLiteral("tinctora-cli: ") + line.error + u'\n' + synopsis());
         return kExitUsage;
     }
-    int result = kExitSuccess;
     if (line.command == u"check")
-        result = check(line, out, err);
-    else if (line.command == u"convert")
-        result = convert(line, out, err);
-    else if (line.command == u"preview")
-        result = preview(line, out, err);
-    else if (line.command == u"render")
-        result = render(line, out, err);
-    else if (line.command == u"gallery")
-        result = gallery(line, out, err);
-    else
-        result = normalize(line, out, err);
+        return check(line, out, err);
+    if (line.command == u"convert")
+        return convert(line, out, err);
+    if (line.command == u"preview")
+        return preview(line, out, err);
+    if (line.command == u"render")
+        return render(line, out, err);
+    if (line.command == u"gallery")
+        return gallery(line, out, err);
+    return normalize(line, out, err);
+}
 
-    // A report or a page cut short by a full disk or a closed pipe is no success.
-    auto* file = qobject_cast<QFileDevice*>(&out);
-    const bool flushed = !file || (file->flush() && file->error() == QFileDevice::NoError);
-    if (!flushed && result == kExitSuccess) {
-        // QFileDevice's own texts are English; it tells a full disk from other failures.
-        const QString reason = file && file->error() == QFileDevice::ResourceError
-                                   ? QStringLiteral("ディスクの空き容量が足りません。")
-                                   : QStringLiteral("出力先が書き込みを受け付けませんでした。");
-        say(err, QStringLiteral("標準出力に書き出せませんでした。") + kCrLf + QStringLiteral("理由: ") + reason);
+}  // namespace
+
+int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
+{
+    Stream output(out);
+    Stream errors(err);
+    int result = runCommand(arguments, output, errors);
+
+    // A report, a page, the help or a message cut short by a full disk or a
+    // closed pipe is no success. A usage error keeps its own exit code.
+    const bool outputWritten = output.finish();
+    if (!outputWritten)
+        say(errors, QStringLiteral("標準出力に書き出せませんでした。") + kCrLf + QStringLiteral("理由: ") + output.reason());
+    const bool errorsWritten = errors.finish();
+    if ((!outputWritten || !errorsWritten) && result == kExitSuccess)
         result = kExitRefused;
-    }
     return result;
 }
 

@@ -1086,7 +1086,9 @@ TEST(CliStandardOutput, AFullDeviceIsAFailure)
         GTEST_SKIP() << "no /dev/full on this system";
     ProgramFolder work;
     create(work.path(), text("color.ini", kGood));
-    for (const QStringList& arguments : {QStringList{"preview", "color.ini"}, QStringList{"check", "color.ini"}}) {
+    for (const QStringList& arguments :
+         {QStringList{"preview", "color.ini"}, QStringList{"check", "color.ini"}, QStringList{"--help"},
+          QStringList{"convert", "-h"}, QStringList{"--version"}, QStringList{"-V"}}) {
         const ProcessRun run = runProgram(work.path(), arguments, QStringLiteral("/dev/full"));
         EXPECT_EQ(run.exitCode, 1) << arguments.join(u' ').toStdString();
         EXPECT_EQ(QString::fromUtf8(run.err).toStdString(),
