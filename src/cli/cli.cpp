@@ -213,7 +213,7 @@ CommandLine parse(const QStringList& arguments)
                     break;
                 }
             }
-            fail(QStringLiteral("不明なオプションです: %1").arg(typed));
+            fail(QStringLiteral("不明なオプションです: %1").arg(shownFileName(typed)));
         } else {
             // The parser's only other complaint: the line ends where a value was due.
             fail(QStringLiteral("オプション %1 には値を指定してください。").arg(longName(options, arguments.constLast())));
@@ -254,7 +254,7 @@ CommandLine parse(const QStringList& arguments)
         if (line.operands.size() < least)
             fail(QStringLiteral("引数が足りません。"));
         else if (most >= 0 && line.operands.size() > most)
-            fail(QStringLiteral("引数が多すぎます: %1").arg(line.operands[most]));
+            fail(QStringLiteral("引数が多すぎます: %1").arg(shownFileName(line.operands[most])));
     };
     if (command.isEmpty()) {
         fail(QStringLiteral("コマンドを指定してください。"));
@@ -265,7 +265,8 @@ CommandLine parse(const QStringList& arguments)
             bool number = false;
             line.minimum = line.minimumText->toDouble(&number);
             if (!number || !(line.minimum >= 1.0 && line.minimum <= 21.0))
-                fail(QStringLiteral("オプション --min には1から21までの数を指定してください: %1").arg(*line.minimumText));
+                fail(QStringLiteral("オプション --min には1から21までの数を指定してください: %1")
+                         .arg(shownFileName(*line.minimumText)));
         }
         refuseOption(line.force, QStringLiteral("--force"));
         refuseOption(line.toDir.has_value(), QStringLiteral("--to-dir"));
@@ -303,7 +304,7 @@ CommandLine parse(const QStringList& arguments)
         refuseOption(line.toDir.has_value(), QStringLiteral("--to-dir"));
         expectOperands(1, 1);
     } else {
-        fail(QStringLiteral("不明なコマンドです: %1").arg(command));
+        fail(QStringLiteral("不明なコマンドです: %1").arg(shownFileName(command)));
     }
     return line;
 }
@@ -382,6 +383,13 @@ bool sameFile(const QString& a, const QString& b)
            sameConversionPath(writtenName(a).toStdU16String(), writtenName(b).toStdU16String());
 }
 
+// The files layer's warning, naming the file as every message names one.
+QString fileErrorText(FileError error)
+{
+    error.path = shownFileName(error.path);
+    return fileErrorMessage(error);
+}
+
 // The window's boxes name the file and the rule; on a terminal the line that
 // broke the rule is worth knowing too.
 QString lineNote(int line)
@@ -401,10 +409,11 @@ Document readDocument(const QString& path)
 {
     TextFileRead read = readTextLines(path, Cp932Check::RoundTrip);
     if (read.error)
-        return {{}, fileErrorMessage(*read.error), {}};
+        return {{}, fileErrorText(*read.error), {}};
     ColorIniRead document = readColorIni(read.lines);
     if (document.error != ColorIniRead::Error::None)
-        return {{}, qs(colorIniWarning(path.toStdU16String(), document.error)) + lineNote(document.line), {}};
+        return {{}, qs(colorIniWarning(shownFileName(path).toStdU16String(), document.error)) + lineNote(document.line),
+                {}};
     return {std::move(document.text), {}, std::move(read.otherFormLines)};
 }
 
@@ -415,10 +424,10 @@ bool reportContrast(const QString& path, const std::u16string& text, double mini
     const std::vector<ContrastPair> pairs =
         pairsBelow(contrastPairs(previewPage(text, app::baseCaption(), app::kSampleWebAddress)), minimum);
     if (pairs.empty()) {
-        say(out, path + QStringLiteral(": OK"));
+        say(out, shownFileName(path) + QStringLiteral(": OK"));
         return true;
     }
-    QString report = path + QStringLiteral(": コントラスト比が %1 に満たない組み合わせ %2件")
+    QString report = shownFileName(path) + QStringLiteral(": コントラスト比が %1 に満たない組み合わせ %2件")
                                 .arg(qs(ratioText(minimum)))
                                 .arg(pairs.size());
     for (const ContrastPair& pair : pairs)
@@ -441,7 +450,7 @@ int check(const CommandLine& line, QIODevice& out, QIODevice& err)
             if (!reportContrast(path, document.text, line.minimum, out))
                 result = kExitRefused;
         } else if (document.warning.isEmpty()) {
-            say(out, path + QStringLiteral(": OK"));
+            say(out, shownFileName(path) + QStringLiteral(": OK"));
             // Accepted, but not kept byte for byte: normalize writes them.
             for (const int changed : document.otherFormLines)
                 say(out, QStringLiteral("%1行目: 別のバイト列でも表せる文字があり、保存するとWindowsと同じバイト列で書き込まれます。")
@@ -462,30 +471,30 @@ public:
     bool convert(const QString& source, const QString& destination)
     {
         if (sameFile(source, destination))
-            return refuse(source + kCrLf + kCrLf + qs(kSamePathRefusal));
+            return refuse(shownFileName(source) + kCrLf + kCrLf + qs(kSamePathRefusal));
         if (!QFileInfo::exists(source))
-            return refuse(source + kCrLf + kCrLf + qs(kMissingSourceRefusal));
+            return refuse(shownFileName(source) + kCrLf + kCrLf + qs(kMissingSourceRefusal));
         // Two sources of one name in a batch land on one destination: the
         // second would silently replace the first one's result.
         const auto writtenBefore = [&](const QString& done) { return sameFile(done, destination); };
         if (std::any_of(m_written.cbegin(), m_written.cend(), writtenBefore))
-            return refuse(destination + kCrLf + kCrLf +
+            return refuse(shownFileName(destination) + kCrLf + kCrLf +
                           QStringLiteral("同じ名前のファイルをこの実行で既に変換したため、上書きしません。"));
         if (!m_force && occupied(destination))
-            return refuse(destination + kCrLf + kCrLf + QStringLiteral("は既に存在します。") + kCrLf +
+            return refuse(shownFileName(destination) + kCrLf + kCrLf + QStringLiteral("は既に存在します。") + kCrLf +
                           QStringLiteral("上書きするには --force を指定してください。"));
 
         // The source is only read: a character with two byte forms is carried
         // over and written in its preferred form, as the window converts it.
         const TextFileRead read = readTextLines(source);
         if (read.error)
-            return refuse(fileErrorMessage(*read.error));
+            return refuse(fileErrorText(*read.error));
         const Ver071Conversion converted = convertVer071(read.lines);
         if (converted.error != Ver071Conversion::Error::None)
-            return refuse(qs(ver071FailureMessage(source.toStdU16String(), converted.error)) +
+            return refuse(qs(ver071FailureMessage(shownFileName(source).toStdU16String(), converted.error)) +
                           lineNote(converted.line));
         if (const auto error = writeTextFile(destination, converted.text, WriteTarget::Document))
-            return refuse(fileErrorMessage(*error));
+            return refuse(fileErrorText(*error));
         m_written << destination;
 
         // The window opens the new file as its document; a file it would refuse
@@ -493,9 +502,9 @@ public:
         const Document reread = readDocument(destination);
         if (!reread.warning.isEmpty()) {
             say(m_err, reread.warning);
-            return refuse(qs(ver071ResultMessage(destination.toStdU16String(), false)));
+            return refuse(qs(ver071ResultMessage(shownFileName(destination).toStdU16String(), false)));
         }
-        say(m_out, qs(ver071ResultMessage(destination.toStdU16String(), true)));
+        say(m_out, qs(ver071ResultMessage(shownFileName(destination).toStdU16String(), true)));
         return true;
     }
 
@@ -553,7 +562,7 @@ std::vector<BatchEntry> batchEntries(const QString& path, const QString& notAFil
         if (!isRepresentable(name))
             entries.push_back({entryPath, shownFileName(entryPath) + kCrLf + kCrLf + kUnrepresentableName});
         else if (!it->is_regular_file(statError))
-            entries.push_back({entryPath, entryPath + kCrLf + kCrLf + notAFile});
+            entries.push_back({entryPath, shownFileName(entryPath) + kCrLf + kCrLf + notAFile});
         else
             entries.push_back({entryPath, {}});
     }
@@ -571,11 +580,11 @@ bool makeTargetFolder(const QString& argument, QIODevice& err)
     const QString folder = fullPath(argument);
     const QFileInfo folderInfo(folder);
     if (folderInfo.exists() && !folderInfo.isDir()) {
-        say(err, folder + kCrLf + kCrLf + QStringLiteral("フォルダーではありません。"));
+        say(err, shownFileName(folder) + kCrLf + kCrLf + QStringLiteral("フォルダーではありません。"));
         return false;
     }
     if (!folderInfo.exists() && !QDir().mkpath(folder)) {
-        say(err, folder + kCrLf + kCrLf + QStringLiteral("フォルダーを作成できませんでした。"));
+        say(err, shownFileName(folder) + kCrLf + kCrLf + QStringLiteral("フォルダーを作成できませんでした。"));
         return false;
     }
     return true;
@@ -604,7 +613,7 @@ int convert(const CommandLine& line, QIODevice& out, QIODevice& err)
         const std::vector<BatchEntry> entries =
             batchEntries(path, QStringLiteral("通常のファイルではないため、変換しませんでした。"));
         if (entries.empty()) {
-            say(err, path + kCrLf + kCrLf + QStringLiteral("変換する.iniファイルがありません。"));
+            say(err, shownFileName(path) + kCrLf + kCrLf + QStringLiteral("変換する.iniファイルがありません。"));
             result = kExitRefused;
         }
         // One refused or skipped file does not stop the others.
@@ -647,12 +656,12 @@ int preview(const CommandLine& line, QIODevice& out, QIODevice& err)
         const QString pagePath = fullPath(*line.output);
         // A slip of the keyboard must not put a page where the scheme was.
         if (sameFile(path, pagePath)) {
-            say(err, pagePath + kCrLf + kCrLf +
+            say(err, shownFileName(pagePath) + kCrLf + kCrLf +
                          QStringLiteral("読み込んだcolor.iniにプレビューページを上書きすることはできません。"));
             return kExitRefused;
         }
         if (const auto error = writeTextFile(pagePath, page, WriteTarget::Output)) {
-            say(err, fileErrorMessage(*error));
+            say(err, fileErrorText(*error));
             return kExitRefused;
         }
         return kExitSuccess;
@@ -681,10 +690,10 @@ int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
     }
     const QString target = line.output ? fullPath(*line.output) : path;
     if (const auto error = writeTextFile(target, document.text, WriteTarget::Document)) {
-        say(err, fileErrorMessage(*error));
+        say(err, fileErrorText(*error));
         return kExitRefused;
     }
-    say(out, QStringLiteral("保存しました。") + kCrLf + kCrLf + target);
+    say(out, QStringLiteral("保存しました。") + kCrLf + kCrLf + shownFileName(target));
     return kExitSuccess;
 }
 
@@ -692,7 +701,7 @@ int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
 bool writeBytes(const QString& path, const QByteArray& bytes, QIODevice& err)
 {
     if (const auto error = writeFileBytes(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), WriteTarget::Output)) {
-        say(err, fileErrorMessage(*error));
+        say(err, fileErrorText(*error));
         return false;
     }
     return true;
@@ -732,7 +741,7 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
         // A slip of the keyboard, or a scheme whose name ends in .png, must not
         // have a scheme replaced by a picture.
         if (std::any_of(schemes.cbegin(), schemes.cend(), isDestination)) {
-            say(err, destination + kCrLf + kCrLf +
+            say(err, shownFileName(destination) + kCrLf + kCrLf +
                          QStringLiteral("読み込んだcolor.iniにプレビューの絵を上書きすることはできません。"));
             result = kExitRefused;
             continue;
@@ -740,7 +749,7 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
         // Two schemes of one name in a batch land on one picture: the second
         // would silently replace the first one's.
         if (std::any_of(written.cbegin(), written.cend(), isDestination)) {
-            say(err, destination + kCrLf + kCrLf +
+            say(err, shownFileName(destination) + kCrLf + kCrLf +
                          QStringLiteral("同じ名前の絵をこの実行で既に書き出したため、上書きしません。"));
             result = kExitRefused;
             continue;
@@ -756,7 +765,7 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
             continue;
         }
         written << destination;
-        say(out, destination);
+        say(out, shownFileName(destination));
     }
     return result;
 }
@@ -767,7 +776,7 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
     if (refusePictures(err) || refuseUnrepresentable(err, {&folder, &*line.output}))
         return kExitRefused;
     if (!QFileInfo(folder).isDir()) {
-        say(err, fullPath(folder) + kCrLf + kCrLf + QStringLiteral("フォルダーが見つかりません。"));
+        say(err, shownFileName(fullPath(folder)) + kCrLf + kCrLf + QStringLiteral("フォルダーが見つかりません。"));
         return kExitRefused;
     }
     // The folder is listed as convert --to-dir lists one: an entry that
@@ -778,7 +787,7 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
     // A slip of the keyboard must not put the page where a scheme was.
     const auto isDestination = [&](const BatchEntry& entry) { return sameFile(entry.path, destination); };
     if (std::any_of(listed.cbegin(), listed.cend(), isDestination)) {
-        say(err, destination + kCrLf + kCrLf +
+        say(err, shownFileName(destination) + kCrLf + kCrLf +
                      QStringLiteral("読み込んだcolor.iniにギャラリーのページを上書きすることはできません。"));
         return kExitRefused;
     }
@@ -801,7 +810,7 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
     }
     if (!writeBytes(destination, galleryPage(QDir::toNativeSeparators(QDir(folder).absolutePath()), entries, kDefaultMinimumContrast), err))
         return kExitRefused;
-    say(out, destination);
+    say(out, shownFileName(destination));
     return result;
 }
 

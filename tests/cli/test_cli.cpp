@@ -667,6 +667,64 @@ const std::vector<CliCase> kDocumentCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Document, Cli, ::testing::ValuesIn(kDocumentCases), caseName);
 
+// Names that a terminal would obey (ESC ] 0 ; ... BEL sets its title, ESC [ 2 J
+// clears it) or that reorder a line (U+202E) are shown by their UTF-8 bytes in
+// every message, as the bytes of a name that is not UTF-8 are.
+const QString kTitleName = QStringLiteral("\x1B]0;owned\x07.ini");
+const QString kTitleShown = QStringLiteral("\\x1B]0;owned\\x07.ini");
+const QString kClearName = QStringLiteral("\x1B[2J.ini");
+const QString kClearShown = QStringLiteral("\\x1B[2J.ini");
+const QString kLinesName = QStringLiteral("a\nb\u2028.ini");
+const QString kLinesShown = QStringLiteral("a\\x0Ab\\xE2\\x80\\xA8.ini");
+// Also possible in a Windows name.
+const QString kBackwardsName = QStringLiteral("\u202Egnp.ini");
+const QString kBackwardsShown = QStringLiteral("\\xE2\\x80\\xAEgnp.ini");
+const QString kC1Name = QStringLiteral("\u009B2J\u0085.ini");
+const QString kC1Shown = QStringLiteral("\\xC2\\x9B2J\\xC2\\x85.ini");
+
+const std::vector<CliCase> kShownNameCases = {
+#ifndef _WIN32  // Windows takes no C0 control in a name
+    {"CheckOk", {text(kTitleName, kGood)}, {"check", kTitleName}, 0, "{dir}/" + kTitleShown + ": OK\n", "", {}},
+    {"CheckMissing", {}, {"check", kClearName}, 1, "", missingFile(kClearShown), {}},
+    {"ConvertExisting", {text("old.ini", kOld), text(kTitleName, "keep\n")}, {"convert", "old.ini", kTitleName}, 1,
+     "", exists(kTitleShown), {text(kTitleName, "keep\n")}},
+    {"BatchEntryThatIsNoFile", {folder("olds/" + kClearName)}, {"convert", "--to-dir", "new", "olds"}, 1, "",
+     "{dir}/olds/" + kClearShown + "\n\n通常のファイルではないため、変換しませんでした。\n", {}},
+    {"ToDirThatIsAFile", {text("old.ini", kOld), text(kTitleName, "file\n")},
+     {"convert", "--to-dir", kTitleName, "old.ini"}, 1, "", "{dir}/" + kTitleShown + "\n\nフォルダーではありません。\n",
+     {text(kTitleName, "file\n")}},
+    {"NormalizeSaved", {text(kLinesName, kLoose)}, {"normalize", kLinesName}, 0, saved(kLinesShown), "",
+     {text(kLinesName, kTidy)}},
+    {"PreviewOverTheScheme", {text(kClearName, kGood)}, {"preview", kClearName, "-o", kClearName}, 1, "",
+     "{dir}/" + kClearShown + "\n\n読み込んだcolor.iniにプレビューページを上書きすることはできません。\n",
+     {text(kClearName, kGood)}},
+    {"RenderPrintsThePicture", {text("a.ini", kGood)}, {"render", "a.ini", "-o", kTitleName + ".png"}, 0,
+     "{dir}/" + kTitleShown + ".png\n", "", {picture(kTitleName + ".png")}},
+    {"GalleryPrintsThePage", {text("d/a.ini", kGood)}, {"gallery", "d", "-o", kTitleName + ".html"}, 0,
+     "{dir}/" + kTitleShown + ".html\n", "", {}},
+    {"GalleryOfAMissingFolder", {}, {"gallery", "\x1B[2J", "-o", "page.html"}, 1, "",
+     "{dir}/\\x1B[2J\n\nフォルダーが見つかりません。\n", {absent("page.html")}},
+    {"GalleryRefusesAScheme", {text("d/" + kClearName, "not a scheme\n")}, {"gallery", "d", "-o", "page.html"}, 1,
+     "{dir}/page.html\n", headerWarning("d/" + kClearShown), {}},
+    {"UsageSurplusArgument", {text("a.ini", kGood)}, {"preview", "a.ini", kTitleName}, 2, "",
+     usageError("引数が多すぎます: " + kTitleShown), {}},
+    {"UsageUnknownCommand", {}, {"\x1B[2J"}, 2, "", usageError("不明なコマンドです: \\x1B[2J"), {}},
+#endif
+    {"CheckRefuses", {text(kBackwardsName, "RES_BG = 0xF00F\n")}, {"check", kBackwardsName}, 1, "",
+     headerWarning(kBackwardsShown), {}},
+    {"ConvertConverted", {text("old.ini", kOld)}, {"convert", "old.ini", kC1Name}, 0, converted(kC1Shown), "",
+     {text(kC1Name, kNew)}},
+    {"ConvertSamePath", {text(kBackwardsName, kOld)}, {"convert", kBackwardsName, kBackwardsName}, 1, "",
+     samePath(kBackwardsShown), {text(kBackwardsName, kOld)}},
+    {"BatchReadingFailure", {text("olds/" + kC1Name, kOldEmptyLine)}, {"convert", "--to-dir", "new", "olds"}, 1, "",
+     readingFailure("olds/" + kC1Shown, 4), {}},
+    {"RenderOverTheScheme", {text(kBackwardsName, kGood)}, {"render", kBackwardsName, "-o", kBackwardsName}, 1, "",
+     pictureOverScheme(kBackwardsShown), {text(kBackwardsName, kGood)}},
+    {"GalleryOverAScheme", {text("d/" + kC1Name, kGood)}, {"gallery", "d", "-o", "d/" + kC1Name}, 1, "",
+     pageOverScheme("d/" + kC1Shown), {text("d/" + kC1Name, kGood)}},
+};
+INSTANTIATE_TEST_SUITE_P(ShownNames, Cli, ::testing::ValuesIn(kShownNameCases), caseName);
+
 const std::vector<CliCase> kUsageCases = {
     {"Version", {}, {"--version"}, 0, "Tinctora Version 0.2.0\n", "", {}},
     {"NoArguments", {}, {}, 2, "", usageError("コマンドを指定してください。"), {}},
