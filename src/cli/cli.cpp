@@ -436,6 +436,18 @@ bool reportContrast(const QString& path, const std::u16string& text, double mini
     return false;
 }
 
+// A save of this file that was cut short left the only copy of its old bytes
+// beside it or in the user's folder; whoever looks at the file is told where.
+void reportInterruptedSaves(const QString& path, QIODevice& err)
+{
+    QStringList copies = interruptedSaveCopies(path);
+    if (copies.isEmpty())
+        return;
+    for (QString& copy : copies)
+        copy = shownFileName(copy);
+    say(err, interruptedSaveNotice(shownFileName(path), copies));
+}
+
 int check(const CommandLine& line, QIODevice& out, QIODevice& err)
 {
     int result = kExitSuccess;
@@ -446,6 +458,7 @@ int check(const CommandLine& line, QIODevice& out, QIODevice& err)
         }
         const QString path = fullPath(operand);
         const Document document = readDocument(path);
+        reportInterruptedSaves(path, err);
         if (document.warning.isEmpty() && line.contrast) {
             if (!reportContrast(path, document.text, line.minimum, out))
                 result = kExitRefused;
@@ -684,6 +697,7 @@ int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
         return kExitRefused;
     const QString path = fullPath(line.operands[0]);
     const Document document = readDocument(path);
+    reportInterruptedSaves(path, err);
     if (!document.warning.isEmpty()) {
         say(err, document.warning);
         return kExitRefused;

@@ -66,7 +66,8 @@ ProcessRun finish(QProcess& process)
     return run;
 }
 
-ProcessRun runProgram(const QString& workDir, const QStringList& arguments, const QString& stdoutFile = {})
+ProcessRun runProgram(const QString& workDir, const QStringList& arguments, const QString& stdoutFile = {},
+                      const QString& stderrFile = {})
 {
     QProcess process;
     process.setWorkingDirectory(workDir);
@@ -77,6 +78,8 @@ ProcessRun runProgram(const QString& workDir, const QStringList& arguments, cons
     process.setProcessEnvironment(environment);
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
+    if (!stderrFile.isEmpty())
+        process.setStandardErrorFile(stderrFile);
     process.start(QStringLiteral(TINCTORA_CLI_PATH), arguments);
 #ifdef _WIN32
     // Under Wine, with several test programs starting processes at once,
@@ -725,6 +728,47 @@ const std::vector<CliCase> kShownNameCases = {
 };
 INSTANTIATE_TEST_SUITE_P(ShownNames, Cli, ::testing::ValuesIn(kShownNameCases), caseName);
 
+#ifndef _WIN32  // where a save rewrites a file in place and keeps a copy of its old bytes beside it
+// The copies that saves cut short left beside a file: check and normalize
+// name them, and go on as they would.
+QString interrupted(const QString& file, const QStringList& copies)
+{
+    QString text = QStringLiteral("{dir}/") + file +
+                   QStringLiteral("\n\nこのファイルの保存が前に中断されました。保存する前の内容は次のファイルに残っています:\n");
+    for (const QString& copy : copies)
+        text += QStringLiteral("{dir}/") + copy + u'\n';
+    return text + QStringLiteral("内容を確かめてから、要らなければ削除してください。\n");
+}
+
+const std::vector<CliCase> kInterruptedCases = {
+    {"CheckNamesTheCopies",
+     {text("a.ini", kGood), bytes("a.ini.tinctora-backup", "old"), bytes("a.ini.tinctora-backup-2", "older")},
+     {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n",
+     interrupted("a.ini", {"a.ini.tinctora-backup", "a.ini.tinctora-backup-2"}),
+     {bytes("a.ini.tinctora-backup", "old"), bytes("a.ini.tinctora-backup-2", "older")}},
+    // A save cut short may well have left a file the reader refuses.
+    {"CheckNamesTheCopiesOfARefusedFile", {text("a.ini", "RES_BG"), bytes("a.ini.tinctora-backup", "old")},
+     {"check", "a.ini"}, 1, "", interrupted("a.ini", {"a.ini.tinctora-backup"}) + headerWarning("a.ini"), {}},
+    {"CheckNamesOnlyTheFilesWithCopies",
+     {text("a.ini", kGood), text("b.ini", kGood), bytes("b.ini.tinctora-backup", "old")},
+     {"check", "a.ini", "b.ini"}, 0, "{dir}/a.ini: OK\n{dir}/b.ini: OK\n",
+     interrupted("b.ini", {"b.ini.tinctora-backup"}), {}},
+    {"CheckShowsTheNamesSafely", {text(kTitleName, kGood), bytes(kTitleName + ".tinctora-backup", "old")},
+     {"check", kTitleName}, 0, "{dir}/" + kTitleShown + ": OK\n",
+     interrupted(kTitleShown, {kTitleShown + ".tinctora-backup"}), {}},
+    {"NormalizeNamesTheCopiesAndSaves", {text("a.ini", kLoose), bytes("a.ini.tinctora-backup", "old")},
+     {"normalize", "a.ini"}, 0, saved("a.ini"), interrupted("a.ini", {"a.ini.tinctora-backup"}),
+     {text("a.ini", kTidy), bytes("a.ini.tinctora-backup", "old")}},
+    {"NormalizeToAnOutputNamesTheCopiesOfItsFile", {text("a.ini", kLoose), bytes("a.ini.tinctora-backup", "old")},
+     {"normalize", "a.ini", "-o", "b.ini"}, 0, saved("b.ini"), interrupted("a.ini", {"a.ini.tinctora-backup"}),
+     {text("a.ini", kLoose), text("b.ini", kTidy)}},
+    {"NormalizeOfARefusedFile", {text("a.ini", "RES_BG"), bytes("a.ini.tinctora-backup", "old")},
+     {"normalize", "a.ini"}, 1, "", interrupted("a.ini", {"a.ini.tinctora-backup"}) + headerWarning("a.ini"),
+     {text("a.ini", "RES_BG")}},
+};
+INSTANTIATE_TEST_SUITE_P(InterruptedSaves, Cli, ::testing::ValuesIn(kInterruptedCases), caseName);
+#endif
+
 const std::vector<CliCase> kUsageCases = {
     {"Version", {}, {"--version"}, 0, "Tinctora Version 0.2.0\n", "", {}},
     {"NoArguments", {}, {}, 2, "", usageError("コマンドを指定してください。"), {}},
@@ -1152,6 +1196,25 @@ TEST(CliStandardOutput, AFullDeviceIsAFailure)
         EXPECT_EQ(QString::fromUtf8(run.err).toStdString(),
                   QStringLiteral("標準出力に書き出せませんでした。\n理由: ディスクの空き容量が足りません。\n").toStdString());
     }
+}
+
+// A message lost on its way is a failure too; a usage error stays one.
+TEST(CliStandardError, AFullDeviceIsAFailure)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full on this system";
+    ProgramFolder work;
+    create(work.path(), text("a.ini", kLoose));
+    create(work.path(), bytes("a.ini.tinctora-backup", "old"));
+    const QString full = QStringLiteral("/dev/full");
+
+    const ProcessRun normalized = runProgram(work.path(), {"normalize", "a.ini"}, {}, full);
+    EXPECT_EQ(normalized.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(normalized.out).toStdString(), inDir(saved("a.ini"), realPath(work.path())).toStdString());
+    expectEntry(work.path(), text("a.ini", kTidy));
+
+    EXPECT_EQ(runProgram(work.path(), {"check", "a.ini"}, {}, full).exitCode, 1);
+    EXPECT_EQ(runProgram(work.path(), {"check", "--bogus", "a.ini"}, {}, full).exitCode, 2);
 }
 #endif
 
