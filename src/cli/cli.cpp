@@ -34,6 +34,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+AfterReadHook afterReadHook = nullptr;
+
 QString synopsis()
 {
     return QStringLiteral(
@@ -401,6 +403,7 @@ struct Document {
     std::u16string text;
     QString warning;               // empty when the file was accepted
     std::vector<int> otherFormLines;  // lines that a save writes in other bytes
+    FileState state;                  // what was read
 };
 
 // A scheme read as the window opens one: the format's reader checks and
@@ -409,12 +412,12 @@ Document readDocument(const QString& path)
 {
     TextFileRead read = readTextLines(path, Cp932Check::RoundTrip);
     if (read.error)
-        return {{}, fileErrorText(*read.error), {}};
+        return {{}, fileErrorText(*read.error), {}, {}};
     ColorIniRead document = readColorIni(read.lines);
     if (document.error != ColorIniRead::Error::None)
         return {{}, qs(colorIniWarning(shownFileName(path).toStdU16String(), document.error)) + lineNote(document.line),
-                {}};
-    return {std::move(document.text), {}, std::move(read.otherFormLines)};
+                {}, {}};
+    return {std::move(document.text), {}, std::move(read.otherFormLines), read.state};
 }
 
 // The pairs of the scheme's preview whose contrast is below the minimum, the
@@ -703,6 +706,15 @@ int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
         return kExitRefused;
     }
     const QString target = line.output ? fullPath(*line.output) : path;
+    if (afterReadHook)
+        afterReadHook(path);
+    // Another program (the window, an editor) may have saved the file since
+    // it was read: what it wrote is not to be lost under the old text.
+    if (sameFile(path, target) && changedSince(path, document.state)) {
+        say(err, shownFileName(path) + kCrLf + kCrLf +
+                     QStringLiteral("読み込んだ後にほかのプログラムによってファイルが変更されたため、書き込みませんでした。"));
+        return kExitRefused;
+    }
     if (const auto error = writeTextFile(target, document.text, WriteTarget::Document)) {
         say(err, fileErrorText(*error));
         return kExitRefused;
@@ -857,6 +869,11 @@ int runCommand(const QStringList& arguments, QIODevice& out, QIODevice& err)
 }
 
 }  // namespace
+
+void setAfterReadHook(AfterReadHook hook)
+{
+    afterReadHook = hook;
+}
 
 int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
 {
