@@ -34,6 +34,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+AfterReadHook afterReadHook = nullptr;
+
 QString synopsis()
 {
     return QStringLiteral(
@@ -87,6 +89,55 @@ QString helpText()
                             "終了コード: 0 成功、1 受け付けられないファイル・飛ばしたファイルまたは書き込みの失敗、"
                             "2 使い方の誤り");
 }
+
+// Standard output or standard error as the commands write to it. A write
+// that fails is remembered: QFileDevice forgets its error at the next write,
+// and a line lost on the way is a failed run however the later ones went.
+class Stream : public QIODevice {
+public:
+    explicit Stream(QIODevice& device) : m_device(device) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    // Hands on what the system still holds back; false when anything written
+    // was lost.
+    bool finish()
+    {
+        if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && !file->flush())
+            lost();
+        return !m_lost;
+    }
+
+    // QFileDevice's own texts are English; it tells a full disk from other failures.
+    QString reason() const
+    {
+        return m_diskFull ? QStringLiteral("ディスクの空き容量が足りません。")
+                          : QStringLiteral("出力先が書き込みを受け付けませんでした。");
+    }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        const qint64 written = m_device.write(data, size);
+        if (written != size)
+            lost();
+        return written;
+    }
+
+private:
+    void lost()
+    {
+        m_lost = true;
+        if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && file->error() == QFileDevice::ResourceError)
+            m_diskFull = true;
+    }
+
+    QIODevice& m_device;
+    bool m_lost = false;
+    bool m_diskFull = false;
+};
 
 // Box texts join their lines with CR LF; a terminal wants "\n".
 void say(QIODevice& device, QString text)
@@ -164,7 +215,7 @@ CommandLine parse(const QStringList& arguments)
                     break;
                 }
             }
-            fail(QStringLiteral("不明なオプションです: %1").arg(typed));
+            fail(QStringLiteral("不明なオプションです: %1").arg(shownFileName(typed)));
         } else {
             // The parser's only other complaint: the line ends where a value was due.
             fail(QStringLiteral("オプション %1 には値を指定してください。").arg(longName(options, arguments.constLast())));
@@ -205,7 +256,7 @@ CommandLine parse(const QStringList& arguments)
         if (line.operands.size() < least)
             fail(QStringLiteral("引数が足りません。"));
         else if (most >= 0 && line.operands.size() > most)
-            fail(QStringLiteral("引数が多すぎます: %1").arg(line.operands[most]));
+            fail(QStringLiteral("引数が多すぎます: %1").arg(shownFileName(line.operands[most])));
     };
     if (command.isEmpty()) {
         fail(QStringLiteral("コマンドを指定してください。"));
@@ -216,7 +267,8 @@ CommandLine parse(const QStringList& arguments)
             bool number = false;
             line.minimum = line.minimumText->toDouble(&number);
             if (!number || !(line.minimum >= 1.0 && line.minimum <= 21.0))
-                fail(QStringLiteral("オプション --min には1から21までの数を指定してください: %1").arg(*line.minimumText));
+                fail(QStringLiteral("オプション --min には1から21までの数を指定してください: %1")
+                         .arg(shownFileName(*line.minimumText)));
         }
         refuseOption(line.force, QStringLiteral("--force"));
         refuseOption(line.toDir.has_value(), QStringLiteral("--to-dir"));
@@ -254,7 +306,7 @@ CommandLine parse(const QStringList& arguments)
         refuseOption(line.toDir.has_value(), QStringLiteral("--to-dir"));
         expectOperands(1, 1);
     } else {
-        fail(QStringLiteral("不明なコマンドです: %1").arg(command));
+        fail(QStringLiteral("不明なコマンドです: %1").arg(shownFileName(command)));
     }
     return line;
 }
@@ -300,17 +352,44 @@ bool occupied(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-// Two names of one file: equal apart from letter case, as the window compares
-// a conversion's paths, or one file on disk under two names (a link, which
-// the atomic writer would follow into the file it names).
+std::filesystem::path systemPath(const QString& path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// The name a file will have once written, for a file that may not exist yet:
+// its folder with links resolved, so that two spellings of one folder give
+// one name.
+QString writtenName(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : QDir(folder).filePath(info.fileName());
+}
+
+// Two names of one file: one file on disk (a symbolic or hard link, another
+// spelling of its folder, a file system that ignores letter case), or, for
+// files still to be written, one name apart from letter case, as the window
+// compares a conversion's paths. Every command asks this one question before
+// it writes a file that must not be one it reads or has written.
 bool sameFile(const QString& a, const QString& b)
 {
-    if (sameConversionPath(a.toStdU16String(), b.toStdU16String()))
-        return true;
     std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
-                                       std::filesystem::path(b.toStdU16String()), error) &&
-           !error;
+    if (std::filesystem::equivalent(systemPath(a), systemPath(b), error) && !error)
+        return true;
+    return sameConversionPath(a.toStdU16String(), b.toStdU16String()) ||
+           sameConversionPath(writtenName(a).toStdU16String(), writtenName(b).toStdU16String());
+}
+
+// The files layer's warning, naming the file as every message names one.
+QString fileErrorText(FileError error)
+{
+    error.path = shownFileName(error.path);
+    return fileErrorMessage(error);
 }
 
 // The window's boxes name the file and the rule; on a terminal the line that
@@ -324,6 +403,7 @@ struct Document {
     std::u16string text;
     QString warning;               // empty when the file was accepted
     std::vector<int> otherFormLines;  // lines that a save writes in other bytes
+    FileState state;                  // what was read
 };
 
 // A scheme read as the window opens one: the format's reader checks and
@@ -332,11 +412,12 @@ Document readDocument(const QString& path)
 {
     TextFileRead read = readTextLines(path, Cp932Check::RoundTrip);
     if (read.error)
-        return {{}, fileErrorMessage(*read.error), {}};
+        return {{}, fileErrorText(*read.error), {}, {}};
     ColorIniRead document = readColorIni(read.lines);
     if (document.error != ColorIniRead::Error::None)
-        return {{}, qs(colorIniWarning(path.toStdU16String(), document.error)) + lineNote(document.line), {}};
-    return {std::move(document.text), {}, std::move(read.otherFormLines)};
+        return {{}, qs(colorIniWarning(shownFileName(path).toStdU16String(), document.error)) + lineNote(document.line),
+                {}, {}};
+    return {std::move(document.text), {}, std::move(read.otherFormLines), read.state};
 }
 
 // The pairs of the scheme's preview whose contrast is below the minimum, the
@@ -346,16 +427,28 @@ bool reportContrast(const QString& path, const std::u16string& text, double mini
     const std::vector<ContrastPair> pairs =
         pairsBelow(contrastPairs(previewPage(text, app::baseCaption(), app::kSampleWebAddress)), minimum);
     if (pairs.empty()) {
-        say(out, path + QStringLiteral(": OK"));
+        say(out, shownFileName(path) + QStringLiteral(": OK"));
         return true;
     }
-    QString report = path + QStringLiteral(": コントラスト比が %1 に満たない組み合わせ %2件")
+    QString report = shownFileName(path) + QStringLiteral(": コントラスト比が %1 に満たない組み合わせ %2件")
                                 .arg(qs(ratioText(minimum)))
                                 .arg(pairs.size());
     for (const ContrastPair& pair : pairs)
         report += QStringLiteral("\n  ") + qs(pairLine(pair));
     say(out, report);
     return false;
+}
+
+// A save of this file that was cut short left the only copy of its old bytes
+// beside it or in the user's folder; whoever looks at the file is told where.
+void reportInterruptedSaves(const QString& path, QIODevice& err)
+{
+    QStringList copies = interruptedSaveCopies(path);
+    if (copies.isEmpty())
+        return;
+    for (QString& copy : copies)
+        copy = shownFileName(copy);
+    say(err, interruptedSaveNotice(shownFileName(path), copies));
 }
 
 int check(const CommandLine& line, QIODevice& out, QIODevice& err)
@@ -368,11 +461,12 @@ int check(const CommandLine& line, QIODevice& out, QIODevice& err)
         }
         const QString path = fullPath(operand);
         const Document document = readDocument(path);
+        reportInterruptedSaves(path, err);
         if (document.warning.isEmpty() && line.contrast) {
             if (!reportContrast(path, document.text, line.minimum, out))
                 result = kExitRefused;
         } else if (document.warning.isEmpty()) {
-            say(out, path + QStringLiteral(": OK"));
+            say(out, shownFileName(path) + QStringLiteral(": OK"));
             // Accepted, but not kept byte for byte: normalize writes them.
             for (const int changed : document.otherFormLines)
                 say(out, QStringLiteral("%1行目: 別のバイト列でも表せる文字があり、保存するとWindowsと同じバイト列で書き込まれます。")
@@ -393,30 +487,30 @@ public:
     bool convert(const QString& source, const QString& destination)
     {
         if (sameFile(source, destination))
-            return refuse(source + kCrLf + kCrLf + qs(kSamePathRefusal));
+            return refuse(shownFileName(source) + kCrLf + kCrLf + qs(kSamePathRefusal));
         if (!QFileInfo::exists(source))
-            return refuse(source + kCrLf + kCrLf + qs(kMissingSourceRefusal));
+            return refuse(shownFileName(source) + kCrLf + kCrLf + qs(kMissingSourceRefusal));
         // Two sources of one name in a batch land on one destination: the
         // second would silently replace the first one's result.
         const auto writtenBefore = [&](const QString& done) { return sameFile(done, destination); };
         if (std::any_of(m_written.cbegin(), m_written.cend(), writtenBefore))
-            return refuse(destination + kCrLf + kCrLf +
+            return refuse(shownFileName(destination) + kCrLf + kCrLf +
                           QStringLiteral("同じ名前のファイルをこの実行で既に変換したため、上書きしません。"));
         if (!m_force && occupied(destination))
-            return refuse(destination + kCrLf + kCrLf + QStringLiteral("は既に存在します。") + kCrLf +
+            return refuse(shownFileName(destination) + kCrLf + kCrLf + QStringLiteral("は既に存在します。") + kCrLf +
                           QStringLiteral("上書きするには --force を指定してください。"));
 
         // The source is only read: a character with two byte forms is carried
         // over and written in its preferred form, as the window converts it.
         const TextFileRead read = readTextLines(source);
         if (read.error)
-            return refuse(fileErrorMessage(*read.error));
+            return refuse(fileErrorText(*read.error));
         const Ver071Conversion converted = convertVer071(read.lines);
         if (converted.error != Ver071Conversion::Error::None)
-            return refuse(qs(ver071FailureMessage(source.toStdU16String(), converted.error)) +
+            return refuse(qs(ver071FailureMessage(shownFileName(source).toStdU16String(), converted.error)) +
                           lineNote(converted.line));
         if (const auto error = writeTextFile(destination, converted.text, WriteTarget::Document))
-            return refuse(fileErrorMessage(*error));
+            return refuse(fileErrorText(*error));
         m_written << destination;
 
         // The window opens the new file as its document; a file it would refuse
@@ -424,9 +518,9 @@ public:
         const Document reread = readDocument(destination);
         if (!reread.warning.isEmpty()) {
             say(m_err, reread.warning);
-            return refuse(qs(ver071ResultMessage(destination.toStdU16String(), false)));
+            return refuse(qs(ver071ResultMessage(shownFileName(destination).toStdU16String(), false)));
         }
-        say(m_out, qs(ver071ResultMessage(destination.toStdU16String(), true)));
+        say(m_out, qs(ver071ResultMessage(shownFileName(destination).toStdU16String(), true)));
         return true;
     }
 
@@ -443,11 +537,11 @@ private:
     QStringList m_written;
 };
 
-// One entry of a batch: a file to convert, or one that is skipped, with the
+// One entry of a batch: a file to read, or one that is skipped, with the
 // message that names it and says why.
 struct BatchEntry {
     QString path;
-    QString refusal;  // empty: convert it
+    QString refusal;  // empty: read it
 };
 
 QString entryName(const std::filesystem::path& name)
@@ -461,9 +555,9 @@ QString entryName(const std::filesystem::path& name)
 
 // The entries a batch operand stands for: a file itself, or the .ini entries
 // of a folder (any letter case, not its subfolders' entries), in name order.
-// An .ini entry that cannot be converted is listed too, so that the batch
-// names it instead of passing over it.
-std::vector<BatchEntry> batchEntries(const QString& path)
+// An .ini entry that cannot be read is listed too, with notAFile or the
+// refusal of its name, so that the batch names it instead of passing over it.
+std::vector<BatchEntry> batchEntries(const QString& path, const QString& notAFile)
 {
     if (!QFileInfo(path).isDir())
         return {{path, {}}};
@@ -484,8 +578,7 @@ std::vector<BatchEntry> batchEntries(const QString& path)
         if (!isRepresentable(name))
             entries.push_back({entryPath, shownFileName(entryPath) + kCrLf + kCrLf + kUnrepresentableName});
         else if (!it->is_regular_file(statError))
-            entries.push_back({entryPath, entryPath + kCrLf + kCrLf +
-                                              QStringLiteral("通常のファイルではないため、変換しませんでした。")});
+            entries.push_back({entryPath, shownFileName(entryPath) + kCrLf + kCrLf + notAFile});
         else
             entries.push_back({entryPath, {}});
     }
@@ -503,11 +596,11 @@ bool makeTargetFolder(const QString& argument, QIODevice& err)
     const QString folder = fullPath(argument);
     const QFileInfo folderInfo(folder);
     if (folderInfo.exists() && !folderInfo.isDir()) {
-        say(err, folder + kCrLf + kCrLf + QStringLiteral("フォルダーではありません。"));
+        say(err, shownFileName(folder) + kCrLf + kCrLf + QStringLiteral("フォルダーではありません。"));
         return false;
     }
     if (!folderInfo.exists() && !QDir().mkpath(folder)) {
-        say(err, folder + kCrLf + kCrLf + QStringLiteral("フォルダーを作成できませんでした。"));
+        say(err, shownFileName(folder) + kCrLf + kCrLf + QStringLiteral("フォルダーを作成できませんでした。"));
         return false;
     }
     return true;
@@ -533,9 +626,10 @@ int convert(const CommandLine& line, QIODevice& out, QIODevice& err)
             continue;
         }
         const QString path = fullPath(operand);
-        const std::vector<BatchEntry> entries = batchEntries(path);
+        const std::vector<BatchEntry> entries =
+            batchEntries(path, QStringLiteral("通常のファイルではないため、変換しませんでした。"));
         if (entries.empty()) {
-            say(err, path + kCrLf + kCrLf + QStringLiteral("変換する.iniファイルがありません。"));
+            say(err, shownFileName(path) + kCrLf + kCrLf + QStringLiteral("変換する.iniファイルがありません。"));
             result = kExitRefused;
         }
         // One refused or skipped file does not stop the others.
@@ -578,12 +672,12 @@ int preview(const CommandLine& line, QIODevice& out, QIODevice& err)
         const QString pagePath = fullPath(*line.output);
         // A slip of the keyboard must not put a page where the scheme was.
         if (sameFile(path, pagePath)) {
-            say(err, pagePath + kCrLf + kCrLf +
+            say(err, shownFileName(pagePath) + kCrLf + kCrLf +
                          QStringLiteral("読み込んだcolor.iniにプレビューページを上書きすることはできません。"));
             return kExitRefused;
         }
         if (const auto error = writeTextFile(pagePath, page, WriteTarget::Output)) {
-            say(err, fileErrorMessage(*error));
+            say(err, fileErrorText(*error));
             return kExitRefused;
         }
         return kExitSuccess;
@@ -606,16 +700,26 @@ int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
         return kExitRefused;
     const QString path = fullPath(line.operands[0]);
     const Document document = readDocument(path);
+    reportInterruptedSaves(path, err);
     if (!document.warning.isEmpty()) {
         say(err, document.warning);
         return kExitRefused;
     }
     const QString target = line.output ? fullPath(*line.output) : path;
-    if (const auto error = writeTextFile(target, document.text, WriteTarget::Document)) {
-        say(err, fileErrorMessage(*error));
+    if (afterReadHook)
+        afterReadHook(path);
+    // Another program (the window, an editor) may have saved the file since
+    // it was read: what it wrote is not to be lost under the old text.
+    if (sameFile(path, target) && changedSince(path, document.state)) {
+        say(err, shownFileName(path) + kCrLf + kCrLf +
+                     QStringLiteral("読み込んだ後にほかのプログラムによってファイルが変更されたため、書き込みませんでした。"));
         return kExitRefused;
     }
-    say(out, QStringLiteral("保存しました。") + kCrLf + kCrLf + target);
+    if (const auto error = writeTextFile(target, document.text, WriteTarget::Document)) {
+        say(err, fileErrorText(*error));
+        return kExitRefused;
+    }
+    say(out, QStringLiteral("保存しました。") + kCrLf + kCrLf + shownFileName(target));
     return kExitSuccess;
 }
 
@@ -623,7 +727,7 @@ int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
 bool writeBytes(const QString& path, const QByteArray& bytes, QIODevice& err)
 {
     if (const auto error = writeFileBytes(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), WriteTarget::Output)) {
-        say(err, fileErrorMessage(*error));
+        say(err, fileErrorText(*error));
         return false;
     }
     return true;
@@ -643,6 +747,12 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
         return kExitRefused;
     if (line.toDir && !makeTargetFolder(*line.toDir, err))
         return kExitRefused;
+    QStringList schemes;
+    for (const QString& operand : line.operands) {
+        if (isRepresentable(operand))
+            schemes << fullPath(operand);
+    }
+    QStringList written;
     int result = kExitSuccess;
     for (const QString& operand : line.operands) {
         if (refuseUnrepresentable(err, {&operand})) {
@@ -650,20 +760,38 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
             continue;
         }
         const QString path = fullPath(operand);
+        const QString destination =
+            line.output ? fullPath(*line.output)
+                        : fullPath(QDir(*line.toDir).filePath(QFileInfo(operand).completeBaseName() + QStringLiteral(".png")));
+        const auto isDestination = [&](const QString& file) { return sameFile(file, destination); };
+        // A slip of the keyboard, or a scheme whose name ends in .png, must not
+        // have a scheme replaced by a picture.
+        if (std::any_of(schemes.cbegin(), schemes.cend(), isDestination)) {
+            say(err, shownFileName(destination) + kCrLf + kCrLf +
+                         QStringLiteral("読み込んだcolor.iniにプレビューの絵を上書きすることはできません。"));
+            result = kExitRefused;
+            continue;
+        }
+        // Two schemes of one name in a batch land on one picture: the second
+        // would silently replace the first one's.
+        if (std::any_of(written.cbegin(), written.cend(), isDestination)) {
+            say(err, shownFileName(destination) + kCrLf + kCrLf +
+                         QStringLiteral("同じ名前の絵をこの実行で既に書き出したため、上書きしません。"));
+            result = kExitRefused;
+            continue;
+        }
         const Document document = readDocument(path);
         if (!document.warning.isEmpty()) {
             say(err, document.warning);
             result = kExitRefused;
             continue;
         }
-        const QString destination =
-            line.output ? fullPath(*line.output)
-                        : fullPath(QDir(*line.toDir).filePath(QFileInfo(operand).completeBaseName() + QStringLiteral(".png")));
         if (!writeBytes(destination, previewPng(document.text), err)) {
             result = kExitRefused;
             continue;
         }
-        say(out, destination);
+        written << destination;
+        say(out, shownFileName(destination));
     }
     return result;
 }
@@ -673,40 +801,46 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
     const QString& folder = line.operands[0];
     if (refusePictures(err) || refuseUnrepresentable(err, {&folder, &*line.output}))
         return kExitRefused;
-    const QDir dir(folder);
     if (!QFileInfo(folder).isDir()) {
-        say(err, fullPath(folder) + kCrLf + kCrLf + QStringLiteral("フォルダーが見つかりません。"));
+        say(err, shownFileName(fullPath(folder)) + kCrLf + kCrLf + QStringLiteral("フォルダーが見つかりません。"));
+        return kExitRefused;
+    }
+    // The folder is listed as convert --to-dir lists one: an entry that
+    // cannot be shown is named with the reason, not passed over.
+    const std::vector<BatchEntry> listed =
+        batchEntries(fullPath(folder), QStringLiteral("通常のファイルではないため、ギャラリーに載せませんでした。"));
+    const QString destination = fullPath(*line.output);
+    // A slip of the keyboard must not put the page where a scheme was.
+    const auto isDestination = [&](const BatchEntry& entry) { return sameFile(entry.path, destination); };
+    if (std::any_of(listed.cbegin(), listed.cend(), isDestination)) {
+        say(err, shownFileName(destination) + kCrLf + kCrLf +
+                     QStringLiteral("読み込んだcolor.iniにギャラリーのページを上書きすることはできません。"));
         return kExitRefused;
     }
     int result = kExitSuccess;
     std::vector<GalleryEntry> entries;
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Name);
-    for (const QString& name : names) {
-        if (const auto refusal = nameRefusal(dir.filePath(name))) {
-            say(err, *refusal);
+    for (const BatchEntry& entry : listed) {
+        if (!entry.refusal.isEmpty()) {
+            say(err, entry.refusal);
             result = kExitRefused;
             continue;
         }
-        Document document = readDocument(fullPath(dir.filePath(name)));
+        Document document = readDocument(entry.path);
         if (!document.warning.isEmpty()) {
             say(err, document.warning);
             result = kExitRefused;
         }
         QString refusal = document.warning;
         refusal.replace(kCrLf, QStringLiteral("\n"));
-        entries.push_back({name, std::move(document.text), refusal});
+        entries.push_back({QFileInfo(entry.path).fileName(), std::move(document.text), refusal});
     }
-    const QString destination = fullPath(*line.output);
-    if (!writeBytes(destination, galleryPage(QDir::toNativeSeparators(dir.absolutePath()), entries, kDefaultMinimumContrast), err))
+    if (!writeBytes(destination, galleryPage(QDir::toNativeSeparators(QDir(folder).absolutePath()), entries, kDefaultMinimumContrast), err))
         return kExitRefused;
-    say(out, destination);
+    say(out, shownFileName(destination));
     return result;
 }
 
-}  // namespace
-
-int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
+int runCommand(const QStringList& arguments, QIODevice& out, QIODevice& err)
 {
     const CommandLine line = parse(arguments);
     if (line.help) {
@@ -721,31 +855,40 @@ int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
         say(err, QStringLiteral("tinctora-cli: ") + line.error + u'\n' + synopsis());
         return kExitUsage;
     }
-    int result = kExitSuccess;
     if (line.command == u"check")
-        result = check(line, out, err);
-    else if (line.command == u"convert")
-        result = convert(line, out, err);
-    else if (line.command == u"preview")
-        result = preview(line, out, err);
-    else if (line.command == u"render")
-        result = render(line, out, err);
-    else if (line.command == u"gallery")
-        result = gallery(line, out, err);
-    else
-        result = normalize(line, out, err);
+        return check(line, out, err);
+    if (line.command == u"convert")
+        return convert(line, out, err);
+    if (line.command == u"preview")
+        return preview(line, out, err);
+    if (line.command == u"render")
+        return render(line, out, err);
+    if (line.command == u"gallery")
+        return gallery(line, out, err);
+    return normalize(line, out, err);
+}
 
-    // A report or a page cut short by a full disk or a closed pipe is no success.
-    auto* file = qobject_cast<QFileDevice*>(&out);
-    const bool flushed = !file || (file->flush() && file->error() == QFileDevice::NoError);
-    if (!flushed && result == kExitSuccess) {
-        // QFileDevice's own texts are English; it tells a full disk from other failures.
-        const QString reason = file && file->error() == QFileDevice::ResourceError
-                                   ? QStringLiteral("ディスクの空き容量が足りません。")
-                                   : QStringLiteral("出力先が書き込みを受け付けませんでした。");
-        say(err, QStringLiteral("標準出力に書き出せませんでした。") + kCrLf + QStringLiteral("理由: ") + reason);
+}  // namespace
+
+void setAfterReadHook(AfterReadHook hook)
+{
+    afterReadHook = hook;
+}
+
+int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
+{
+    Stream output(out);
+    Stream errors(err);
+    int result = runCommand(arguments, output, errors);
+
+    // A report, a page, the help or a message cut short by a full disk or a
+    // closed pipe is no success. A usage error keeps its own exit code.
+    const bool outputWritten = output.finish();
+    if (!outputWritten)
+        say(errors, QStringLiteral("標準出力に書き出せませんでした。") + kCrLf + QStringLiteral("理由: ") + output.reason());
+    const bool errorsWritten = errors.finish();
+    if ((!outputWritten || !errorsWritten) && result == kExitSuccess)
         result = kExitRefused;
-    }
     return result;
 }
 

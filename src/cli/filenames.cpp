@@ -50,6 +50,21 @@ qsizetype sequenceLength(const QByteArray& bytes, qsizetype i)
     return length;
 }
 
+// Messages go to a terminal, where a name could act instead of being read:
+// ESC ] 0 ; ... BEL sets its title, ESC [ 2 J clears its screen, U+202E shows
+// the rest of the line backwards.
+bool isUnsafeToShow(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029 ||
+           (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+QString escapedByte(unsigned byte)
+{
+    return QStringLiteral("\\x") + QString::number(byte, 16).rightJustified(2, u'0').toUpper();
+}
+
 }  // namespace
 
 QString decodeFileName(const QByteArray& bytes)
@@ -86,10 +101,14 @@ QString shownFileName(const QString& name)
 {
     QString shown;
     for (const QChar c : name) {
-        if (isEscapedByte(c))
-            shown += QStringLiteral("\\x") + QString::number(c.unicode() - kEscapeBase, 16).toUpper();
-        else
+        if (isEscapedByte(c)) {
+            shown += escapedByte(c.unicode() - kEscapeBase);
+        } else if (isUnsafeToShow(c)) {
+            for (const char byte : QString(c).toUtf8())
+                shown += escapedByte(static_cast<unsigned char>(byte));
+        } else {
             shown += c;
+        }
     }
     return shown;
 }

@@ -15,7 +15,10 @@ QString decodeFileName(const QByteArray& bytes);
 // False for a name that holds bytes that are not UTF-8.
 bool isRepresentable(const QString& name);
 
-// The name for a message: each byte that is not UTF-8 written as \xNN.
+// The name for a message: each byte that is not UTF-8 written as \xNN, and so
+// is each UTF-8 byte of a character that a terminal would obey or that would
+// reorder the text around it: C0 and C1 controls, DEL, the line and paragraph
+// separators, and the bidirectional embeddings, overrides and isolates.
 QString shownFileName(const QString& name);
 
 }  // namespace tinctora::cli

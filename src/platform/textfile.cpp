@@ -170,7 +170,7 @@ TextFileRead readTextLines(const QString& path, Cp932Check check)
 {
     TextFileRead result;
     QByteArray data;
-    std::optional<std::u16string> text = readDecoded(path, &data, &result.error);
+    std::optional<std::u16string> text = readDecoded(path, &data, &result.error, &result.state);
     if (!text)
         return result;
     const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));

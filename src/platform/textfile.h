@@ -51,6 +51,7 @@ struct TextFileRead {
     // RoundTrip: the 1-based lines holding a character in the other of its two
     // byte forms (see cp932::otherFormOffsets()), in order.
     std::vector<int> otherFormLines;
+    FileState state;  // what was read, when it was read
 };
 
 // Reads a whole regular file (at most kMaxTextFileSize bytes) and splits it

@@ -30,6 +30,8 @@
 #endif
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace tinctora {
@@ -64,7 +66,8 @@ ProcessRun finish(QProcess& process)
     return run;
 }
 
-ProcessRun runProgram(const QString& workDir, const QStringList& arguments, const QString& stdoutFile = {})
+ProcessRun runProgram(const QString& workDir, const QStringList& arguments, const QString& stdoutFile = {},
+                      const QString& stderrFile = {})
 {
     QProcess process;
     process.setWorkingDirectory(workDir);
@@ -75,6 +78,8 @@ ProcessRun runProgram(const QString& workDir, const QStringList& arguments, cons
     process.setProcessEnvironment(environment);
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
+    if (!stderrFile.isEmpty())
+        process.setStandardErrorFile(stderrFile);
     process.start(QStringLiteral(TINCTORA_CLI_PATH), arguments);
 #ifdef _WIN32
     // Under Wine, with several test programs starting processes at once,
@@ -128,7 +133,7 @@ void expectSameBytes(const QByteArray& actual, const QByteArray& expected, const
 // Files before and after a run
 
 struct Entry {
-    enum Kind { Text, Bytes, Folder, Link, HardLink, Absent } kind;
+    enum Kind { Text, Bytes, Folder, Link, HardLink, Picture, Absent } kind;
     QString name;     // relative to the work folder
     QString text;     // Text: UTF-8 with "\n" for CR LF; Link, HardLink: the link's target
     QByteArray bytes; // Bytes
@@ -153,6 +158,11 @@ Entry link(const QString& name, const QString& target)
 Entry hardLink(const QString& name, const QString& target)
 {
     return {Entry::HardLink, name, target, {}};
+}
+// Expected only: a PNG file, whatever it shows.
+Entry picture(const QString& name)
+{
+    return {Entry::Picture, name, {}, {}};
 }
 Entry absent(const QString& name)
 {
@@ -195,6 +205,7 @@ void create(const QString& root, const Entry& entry)
         GTEST_SKIP() << "hard links are made with link(2) here";
 #endif
         break;
+    case Entry::Picture:
     case Entry::Absent:
         break;
     }
@@ -219,6 +230,9 @@ void expectEntry(const QString& root, const Entry& entry)
         break;
     case Entry::HardLink:
         EXPECT_TRUE(info.isFile()) << entry.name.toStdString();
+        break;
+    case Entry::Picture:
+        EXPECT_TRUE(readBytes(path).startsWith("\x89PNG\r\n\x1A\n")) << entry.name.toStdString() << " is no PNG";
         break;
     case Entry::Absent:
         EXPECT_FALSE(info.exists() || info.isSymLink()) << entry.name.toStdString() << " should not exist";
@@ -470,6 +484,11 @@ const std::vector<CliCase> kConvertCases = {
     {"RefusesTheSamePathInAnotherLetterCase", {text("old.ini", kOld)}, {"convert", "old.ini", "OLD.INI"}, 1, "",
      samePath("old.ini"), {absent("OLD.INI"), text("old.ini", kOld)}},
 #endif
+    // A destination that does not exist yet, in the source's folder under
+    // another name of that folder.
+    {"RefusesTheSamePathInAnotherLetterCaseThroughALinkedFolder", {text("old.ini", kOld), link("alias", ".")},
+     {"convert", "old.ini", "alias/OLD.INI"}, 1, "", samePath("old.ini"),
+     {absent("OLD.INI"), text("old.ini", kOld)}},
     {"RefusesTheSourceAsDestinationEvenWithForce", {text("old.ini", kOld)},
      {"convert", "--force", "old.ini", "./old.ini"}, 1, "", samePath("old.ini"), {text("old.ini", kOld)}},
     // The writer follows links: a link to the source would have the source replaced.
@@ -542,6 +561,77 @@ const std::vector<CliCase> kBatchCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Batch, Cli, ::testing::ValuesIn(kBatchCases), caseName);
 
+QString pictureOverScheme(const QString& file)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\n読み込んだcolor.iniにプレビューの絵を上書きすることはできません。\n");
+}
+
+const std::vector<CliCase> kRenderCases = {
+    {"WritesThePicture", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "a.png"}, 0, "{dir}/a.png\n", "",
+     {picture("a.png"), text("a.ini", kGood)}},
+    // A slip of the keyboard must not put a picture where the scheme was, under
+    // any name of the scheme.
+    {"WillNotReplaceTheScheme", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "a.ini"}, 1, "",
+     pictureOverScheme("a.ini"), {text("a.ini", kGood)}},
+    {"WillNotReplaceTheSchemeByItsAbsolutePath", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "{dir}/a.ini"},
+     1, "", pictureOverScheme("a.ini"), {text("a.ini", kGood)}},
+    {"WillNotReplaceTheSchemeByADetour", {text("a.ini", kGood)}, {"render", "./a.ini", "-o", "x/../a.ini"}, 1, "",
+     pictureOverScheme("a.ini"), {text("a.ini", kGood)}},
+    {"WillNotReplaceTheSchemeInAnotherLetterCase", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "A.INI"}, 1,
+     "", pictureOverScheme("A.INI"), {text("a.ini", kGood)}},
+    {"WillNotReplaceTheSchemeThroughALink", {text("a.ini", kGood), link("link.ini", "a.ini")},
+     {"render", "a.ini", "-o", "link.ini"}, 1, "", pictureOverScheme("link.ini"),
+     {text("a.ini", kGood), link("link.ini", "a.ini")}},
+    {"WillNotReplaceTheSchemeThroughAHardLink", {text("a.ini", kGood), hardLink("same.ini", "a.ini")},
+     {"render", "a.ini", "-o", "same.ini"}, 1, "", pictureOverScheme("same.ini"),
+     {text("a.ini", kGood), text("same.ini", kGood)}},
+    {"WillNotReplaceTheSchemeThroughALinkedFolder", {text("a.ini", kGood), link("alias", ".")},
+     {"render", "a.ini", "-o", "alias/a.ini"}, 1, "", pictureOverScheme("alias/a.ini"), {text("a.ini", kGood)}},
+    // A scheme whose own name ends in .png is its picture's name.
+    {"ToDirWillNotReplaceAScheme", {text("s.png", kGood)}, {"render", "--to-dir", ".", "s.png"}, 1, "",
+     pictureOverScheme("s.png"), {text("s.png", kGood)}},
+    {"ToDirWillNotReplaceASchemeReadLater", {text("a.ini", kGood), text("pics/a.png", kGood)},
+     {"render", "--to-dir", "pics", "a.ini", "pics/a.png"}, 1, "",
+     pictureOverScheme("pics/a.png") + pictureOverScheme("pics/a.png"), {text("pics/a.png", kGood)}},
+    // Two schemes of one name would land on one picture: the second is refused,
+    // the others are drawn.
+    {"ToDirRefusesASecondSchemeOfOneName",
+     {text("a/s.ini", kGood), text("b/s.ini", kGood), text("c.ini", kGood)},
+     {"render", "--to-dir", "pics", "a/s.ini", "b/s.ini", "c.ini"}, 1, "{dir}/pics/s.png\n{dir}/pics/c.png\n",
+     "{dir}/pics/s.png\n\n同じ名前の絵をこの実行で既に書き出したため、上書きしません。\n",
+     {picture("pics/s.png"), picture("pics/c.png")}},
+};
+INSTANTIATE_TEST_SUITE_P(Render, Cli, ::testing::ValuesIn(kRenderCases), caseName);
+
+QString pageOverScheme(const QString& file)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\n読み込んだcolor.iniにギャラリーのページを上書きすることはできません。\n");
+}
+
+const std::vector<CliCase> kGalleryCases = {
+    {"MayWriteBesideTheSchemes", {text("d/a.ini", kGood)}, {"gallery", "d", "-o", "d/page.html"}, 0,
+     "{dir}/d/page.html\n", "", {text("d/a.ini", kGood)}},
+    // A slip of the keyboard must not put the page where a scheme of the
+    // folder was, under any name of the scheme.
+    {"WillNotReplaceAScheme", {text("d/a.ini", kGood), text("d/b.ini", kGood)}, {"gallery", "d", "-o", "d/b.ini"},
+     1, "", pageOverScheme("d/b.ini"), {text("d/b.ini", kGood)}},
+    {"WillNotReplaceASchemeByADetour", {text("d/a.ini", kGood)}, {"gallery", "d", "-o", "d/./../d/a.ini"}, 1, "",
+     pageOverScheme("d/a.ini"), {text("d/a.ini", kGood)}},
+    {"WillNotReplaceASchemeInAnotherLetterCase", {text("d/a.ini", kGood)}, {"gallery", "d", "-o", "{dir}/d/A.INI"},
+     1, "", pageOverScheme("d/A.INI"), {text("d/a.ini", kGood)}},
+    {"WillNotReplaceASchemeThroughALink", {text("d/a.ini", kGood), link("page.html", "d/a.ini")},
+     {"gallery", "d", "-o", "page.html"}, 1, "", pageOverScheme("page.html"),
+     {text("d/a.ini", kGood), link("page.html", "d/a.ini")}},
+    {"WillNotReplaceASchemeThroughAHardLink", {text("d/a.ini", kGood), hardLink("page.html", "d/a.ini")},
+     {"gallery", "d", "-o", "page.html"}, 1, "", pageOverScheme("page.html"),
+     {text("d/a.ini", kGood), text("page.html", kGood)}},
+    {"WillNotReplaceARefusedScheme", {text("d/bad.ini", "not a scheme\n")}, {"gallery", "d", "-o", "d/bad.ini"}, 1,
+     "", pageOverScheme("d/bad.ini"), {text("d/bad.ini", "not a scheme\n")}},
+};
+INSTANTIATE_TEST_SUITE_P(Gallery, Cli, ::testing::ValuesIn(kGalleryCases), caseName);
+
 const QString kLoose = kHeader + QStringLiteral(
                                      "RES_BG=0xF00F\n"
                                      "//  two  spaces\n"
@@ -579,6 +669,105 @@ const std::vector<CliCase> kDocumentCases = {
      {text("color.ini", kGood)}},
 };
 INSTANTIATE_TEST_SUITE_P(Document, Cli, ::testing::ValuesIn(kDocumentCases), caseName);
+
+// Names that a terminal would obey (ESC ] 0 ; ... BEL sets its title, ESC [ 2 J
+// clears it) or that reorder a line (U+202E) are shown by their UTF-8 bytes in
+// every message, as the bytes of a name that is not UTF-8 are.
+const QString kTitleName = QStringLiteral("\x1B]0;owned\x07.ini");
+const QString kTitleShown = QStringLiteral("\\x1B]0;owned\\x07.ini");
+const QString kClearName = QStringLiteral("\x1B[2J.ini");
+const QString kClearShown = QStringLiteral("\\x1B[2J.ini");
+const QString kLinesName = QStringLiteral("a\nb\u2028.ini");
+const QString kLinesShown = QStringLiteral("a\\x0Ab\\xE2\\x80\\xA8.ini");
+// Also possible in a Windows name.
+const QString kBackwardsName = QStringLiteral("\u202Egnp.ini");
+const QString kBackwardsShown = QStringLiteral("\\xE2\\x80\\xAEgnp.ini");
+const QString kC1Name = QStringLiteral("\u009B2J\u0085.ini");
+const QString kC1Shown = QStringLiteral("\\xC2\\x9B2J\\xC2\\x85.ini");
+
+const std::vector<CliCase> kShownNameCases = {
+#ifndef _WIN32  // Windows takes no C0 control in a name
+    {"CheckOk", {text(kTitleName, kGood)}, {"check", kTitleName}, 0, "{dir}/" + kTitleShown + ": OK\n", "", {}},
+    {"CheckMissing", {}, {"check", kClearName}, 1, "", missingFile(kClearShown), {}},
+    {"ConvertExisting", {text("old.ini", kOld), text(kTitleName, "keep\n")}, {"convert", "old.ini", kTitleName}, 1,
+     "", exists(kTitleShown), {text(kTitleName, "keep\n")}},
+    {"BatchEntryThatIsNoFile", {folder("olds/" + kClearName)}, {"convert", "--to-dir", "new", "olds"}, 1, "",
+     "{dir}/olds/" + kClearShown + "\n\n通常のファイルではないため、変換しませんでした。\n", {}},
+    {"ToDirThatIsAFile", {text("old.ini", kOld), text(kTitleName, "file\n")},
+     {"convert", "--to-dir", kTitleName, "old.ini"}, 1, "", "{dir}/" + kTitleShown + "\n\nフォルダーではありません。\n",
+     {text(kTitleName, "file\n")}},
+    {"NormalizeSaved", {text(kLinesName, kLoose)}, {"normalize", kLinesName}, 0, saved(kLinesShown), "",
+     {text(kLinesName, kTidy)}},
+    {"PreviewOverTheScheme", {text(kClearName, kGood)}, {"preview", kClearName, "-o", kClearName}, 1, "",
+     "{dir}/" + kClearShown + "\n\n読み込んだcolor.iniにプレビューページを上書きすることはできません。\n",
+     {text(kClearName, kGood)}},
+    {"RenderPrintsThePicture", {text("a.ini", kGood)}, {"render", "a.ini", "-o", kTitleName + ".png"}, 0,
+     "{dir}/" + kTitleShown + ".png\n", "", {picture(kTitleName + ".png")}},
+    {"GalleryPrintsThePage", {text("d/a.ini", kGood)}, {"gallery", "d", "-o", kTitleName + ".html"}, 0,
+     "{dir}/" + kTitleShown + ".html\n", "", {}},
+    {"GalleryOfAMissingFolder", {}, {"gallery", "\x1B[2J", "-o", "page.html"}, 1, "",
+     "{dir}/\\x1B[2J\n\nフォルダーが見つかりません。\n", {absent("page.html")}},
+    {"GalleryRefusesAScheme", {text("d/" + kClearName, "not a scheme\n")}, {"gallery", "d", "-o", "page.html"}, 1,
+     "{dir}/page.html\n", headerWarning("d/" + kClearShown), {}},
+    {"UsageSurplusArgument", {text("a.ini", kGood)}, {"preview", "a.ini", kTitleName}, 2, "",
+     usageError("引数が多すぎます: " + kTitleShown), {}},
+    {"UsageUnknownCommand", {}, {"\x1B[2J"}, 2, "", usageError("不明なコマンドです: \\x1B[2J"), {}},
+#endif
+    {"CheckRefuses", {text(kBackwardsName, "RES_BG = 0xF00F\n")}, {"check", kBackwardsName}, 1, "",
+     headerWarning(kBackwardsShown), {}},
+    {"ConvertConverted", {text("old.ini", kOld)}, {"convert", "old.ini", kC1Name}, 0, converted(kC1Shown), "",
+     {text(kC1Name, kNew)}},
+    {"ConvertSamePath", {text(kBackwardsName, kOld)}, {"convert", kBackwardsName, kBackwardsName}, 1, "",
+     samePath(kBackwardsShown), {text(kBackwardsName, kOld)}},
+    {"BatchReadingFailure", {text("olds/" + kC1Name, kOldEmptyLine)}, {"convert", "--to-dir", "new", "olds"}, 1, "",
+     readingFailure("olds/" + kC1Shown, 4), {}},
+    {"RenderOverTheScheme", {text(kBackwardsName, kGood)}, {"render", kBackwardsName, "-o", kBackwardsName}, 1, "",
+     pictureOverScheme(kBackwardsShown), {text(kBackwardsName, kGood)}},
+    {"GalleryOverAScheme", {text("d/" + kC1Name, kGood)}, {"gallery", "d", "-o", "d/" + kC1Name}, 1, "",
+     pageOverScheme("d/" + kC1Shown), {text("d/" + kC1Name, kGood)}},
+};
+INSTANTIATE_TEST_SUITE_P(ShownNames, Cli, ::testing::ValuesIn(kShownNameCases), caseName);
+
+#ifndef _WIN32  // where a save rewrites a file in place and keeps a copy of its old bytes beside it
+// The copies that saves cut short left beside a file: check and normalize
+// name them, and go on as they would.
+QString interrupted(const QString& file, const QStringList& copies)
+{
+    QString text = QStringLiteral("{dir}/") + file +
+                   QStringLiteral("\n\nこのファイルの保存が前に中断されました。保存する前の内容は次のファイルに残っています:\n");
+    for (const QString& copy : copies)
+        text += QStringLiteral("{dir}/") + copy + u'\n';
+    return text + QStringLiteral("内容を確かめてから、要らなければ削除してください。\n");
+}
+
+const std::vector<CliCase> kInterruptedCases = {
+    {"CheckNamesTheCopies",
+     {text("a.ini", kGood), bytes("a.ini.tinctora-backup", "old"), bytes("a.ini.tinctora-backup-2", "older")},
+     {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n",
+     interrupted("a.ini", {"a.ini.tinctora-backup", "a.ini.tinctora-backup-2"}),
+     {bytes("a.ini.tinctora-backup", "old"), bytes("a.ini.tinctora-backup-2", "older")}},
+    // A save cut short may well have left a file the reader refuses.
+    {"CheckNamesTheCopiesOfARefusedFile", {text("a.ini", "RES_BG"), bytes("a.ini.tinctora-backup", "old")},
+     {"check", "a.ini"}, 1, "", interrupted("a.ini", {"a.ini.tinctora-backup"}) + headerWarning("a.ini"), {}},
+    {"CheckNamesOnlyTheFilesWithCopies",
+     {text("a.ini", kGood), text("b.ini", kGood), bytes("b.ini.tinctora-backup", "old")},
+     {"check", "a.ini", "b.ini"}, 0, "{dir}/a.ini: OK\n{dir}/b.ini: OK\n",
+     interrupted("b.ini", {"b.ini.tinctora-backup"}), {}},
+    {"CheckShowsTheNamesSafely", {text(kTitleName, kGood), bytes(kTitleName + ".tinctora-backup", "old")},
+     {"check", kTitleName}, 0, "{dir}/" + kTitleShown + ": OK\n",
+     interrupted(kTitleShown, {kTitleShown + ".tinctora-backup"}), {}},
+    {"NormalizeNamesTheCopiesAndSaves", {text("a.ini", kLoose), bytes("a.ini.tinctora-backup", "old")},
+     {"normalize", "a.ini"}, 0, saved("a.ini"), interrupted("a.ini", {"a.ini.tinctora-backup"}),
+     {text("a.ini", kTidy), bytes("a.ini.tinctora-backup", "old")}},
+    {"NormalizeToAnOutputNamesTheCopiesOfItsFile", {text("a.ini", kLoose), bytes("a.ini.tinctora-backup", "old")},
+     {"normalize", "a.ini", "-o", "b.ini"}, 0, saved("b.ini"), interrupted("a.ini", {"a.ini.tinctora-backup"}),
+     {text("a.ini", kLoose), text("b.ini", kTidy)}},
+    {"NormalizeOfARefusedFile", {text("a.ini", "RES_BG"), bytes("a.ini.tinctora-backup", "old")},
+     {"normalize", "a.ini"}, 1, "", interrupted("a.ini", {"a.ini.tinctora-backup"}) + headerWarning("a.ini"),
+     {text("a.ini", "RES_BG")}},
+};
+INSTANTIATE_TEST_SUITE_P(InterruptedSaves, Cli, ::testing::ValuesIn(kInterruptedCases), caseName);
+#endif
 
 const std::vector<CliCase> kUsageCases = {
     {"Version", {}, {"--version"}, 0, "Tinctora Version 0.2.0\n", "", {}},
@@ -760,31 +949,56 @@ const std::vector<NameCase> kNameCases = {
     {"AFolderEntryThatIsNotUtf8IsSkippedByName", {text("olds/a.ini", kOld)}, true,
      {"convert", "--to-dir", "new", "olds"}, converted("new/a.ini"), unrepresentable("{dir}/olds/{shown}"),
      {"new", "new/a.ini", "olds", "olds/a.ini", "olds/{name}"}},
+    {"AGalleryEntryThatIsNotUtf8IsSkippedByName", {}, true, {"gallery", "olds", "-o", "page.html"},
+     "{dir}/page.html\n", unrepresentable("{dir}/olds/{shown}"), {"olds", "olds/{name}", "page.html"}},
 };
 INSTANTIATE_TEST_SUITE_P(Names, NotUtf8, ::testing::ValuesIn(kNameCases),
                          [](const auto& info) { return info.param.name; });
 
 // An .ini entry of a folder that is no file is named too, not passed over.
-TEST(NotAFile, AFolderEntryThatIsNoFileIsNamedAndMakesTheExitOne)
+struct NotAFileCase {
+    std::string name;
+    friend void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+    Entry scheme;           // the folder's one file, which the command reads
+    QStringList arguments;
+    QString out;
+    QString refusal;        // what follows each skipped entry's path
+};
+
+class NotAFile : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(NotAFile, AFolderEntryThatIsNoFileIsNamedAndMakesTheExitOne)
 {
+    const NotAFileCase& c = GetParam();
     ProgramFolder work;
-    create(work.path(), text("olds/b.ini", kOld));
+    create(work.path(), c.scheme);
     create(work.path(), folder("olds/sub.ini"));
     create(work.path(), link("olds/gone.ini", "nowhere.ini"));
+    create(work.path(), link("olds/loop.ini", "loop.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(work.file(QStringLiteral("olds/fifo.ini"))).constData(), 0644), 0)
+        << std::strerror(errno);
     const QString dir = realPath(work.path());
 
-    const ProcessRun run = runProgram(work.path(), {"convert", "--to-dir", "new", "olds"});
+    const ProcessRun run = runProgram(work.path(), c.arguments);
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), inDir(converted("new/b.ini"), dir).toStdString());
-    const QString notAFile = QStringLiteral("\n\n通常のファイルではないため、変換しませんでした。\n");
-    EXPECT_EQ(QString::fromUtf8(run.err).toStdString(),
-              inDir(QStringLiteral("{dir}/olds/gone.ini") + notAFile + QStringLiteral("{dir}/olds/sub.ini") + notAFile,
-                    dir)
-                  .toStdString());
-    expectEntry(work.path(), absent("new/gone.ini"));
-    expectEntry(work.path(), absent("new/sub.ini"));
+    EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), inDir(c.out, dir).toStdString());
+    QString skipped;
+    for (const char* name : {"fifo.ini", "gone.ini", "loop.ini", "sub.ini"})
+        skipped += QStringLiteral("{dir}/olds/") + QString::fromLatin1(name) + QStringLiteral("\n\n") + c.refusal + u'\n';
+    EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), inDir(skipped, dir).toStdString());
+    for (const char* name : {"new/fifo.ini", "new/gone.ini", "new/loop.ini", "new/sub.ini"})
+        expectEntry(work.path(), absent(QString::fromLatin1(name)));
 }
+
+const std::vector<NotAFileCase> kNotAFileCases = {
+    {"Convert", text("olds/b.ini", kOld), {"convert", "--to-dir", "new", "olds"}, converted("new/b.ini"),
+     QStringLiteral("通常のファイルではないため、変換しませんでした。")},
+    {"Gallery", text("olds/b.ini", kGood), {"gallery", "olds", "--output", "page.html"}, "{dir}/page.html\n",
+     QStringLiteral("通常のファイルではないため、ギャラリーに載せませんでした。")},
+};
+INSTANTIATE_TEST_SUITE_P(Entries, NotAFile, ::testing::ValuesIn(kNotAFileCases),
+                         [](const auto& info) { return info.param.name; });
 #endif
 
 // ---------------------------------------------------------------------------
@@ -974,12 +1188,33 @@ TEST(CliStandardOutput, AFullDeviceIsAFailure)
         GTEST_SKIP() << "no /dev/full on this system";
     ProgramFolder work;
     create(work.path(), text("color.ini", kGood));
-    for (const QStringList& arguments : {QStringList{"preview", "color.ini"}, QStringList{"check", "color.ini"}}) {
+    for (const QStringList& arguments :
+         {QStringList{"preview", "color.ini"}, QStringList{"check", "color.ini"}, QStringList{"--help"},
+          QStringList{"convert", "-h"}, QStringList{"--version"}, QStringList{"-V"}}) {
         const ProcessRun run = runProgram(work.path(), arguments, QStringLiteral("/dev/full"));
         EXPECT_EQ(run.exitCode, 1) << arguments.join(u' ').toStdString();
         EXPECT_EQ(QString::fromUtf8(run.err).toStdString(),
                   QStringLiteral("標準出力に書き出せませんでした。\n理由: ディスクの空き容量が足りません。\n").toStdString());
     }
+}
+
+// A message lost on its way is a failure too; a usage error stays one.
+TEST(CliStandardError, AFullDeviceIsAFailure)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full on this system";
+    ProgramFolder work;
+    create(work.path(), text("a.ini", kLoose));
+    create(work.path(), bytes("a.ini.tinctora-backup", "old"));
+    const QString full = QStringLiteral("/dev/full");
+
+    const ProcessRun normalized = runProgram(work.path(), {"normalize", "a.ini"}, {}, full);
+    EXPECT_EQ(normalized.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(normalized.out).toStdString(), inDir(saved("a.ini"), realPath(work.path())).toStdString());
+    expectEntry(work.path(), text("a.ini", kTidy));
+
+    EXPECT_EQ(runProgram(work.path(), {"check", "a.ini"}, {}, full).exitCode, 1);
+    EXPECT_EQ(runProgram(work.path(), {"check", "--bogus", "a.ini"}, {}, full).exitCode, 2);
 }
 #endif
 
