@@ -12,6 +12,7 @@
 #include "platform/webview.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -20,6 +21,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 #include <QShortcut>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
@@ -73,6 +77,14 @@ Form1::Form1(Platform& platform, const QString& programFolder, const QString& da
     setFont(japaneseUiFont());
     buildLayout();
     buildMenus();
+#if QT_CONFIG(sessionmanager)
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (sessionMayEnd([&manager] { return manager.allowsInteraction(); }))
+            manager.release();
+        else
+            manager.cancel();
+    });
+#endif
 }
 
 Form1::~Form1() = default;
@@ -301,6 +313,43 @@ void Form1::MENU_FILE_END_Click()
     if (commandsBlocked())
         return;
     close();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // While a file is loaded the document path names the new file and the
+    // text is still the old one's: there is nothing the question could save,
+    // so the window stays.
+    if (commandsBlocked() || !askToSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool Form1::hasUnsavedChanges() const
+{
+    // The texts, not a count of edits: undoing back to the saved colours
+    // leaves nothing to save.
+    return !m_documentPath.isEmpty() && m_documentText != m_savedText;
+}
+
+bool Form1::askToSaveChanges()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    const int answer =
+        m_platform.messageBox(this, QStringLiteral("変更を保存しますか？"), MsgStyle::YesNoCancelExclamation);
+    if (answer == MsgResult::Yes)
+        return saveCommand();
+    return answer == MsgResult::No;
+}
+
+bool Form1::sessionMayEnd(const std::function<bool()>& interactionAllowed)
+{
+    if (!hasUnsavedChanges() || commandsBlocked() || !interactionAllowed())
+        return true;
+    return askToSaveChanges();
 }
 
 QStringList Form1::itemEntries() const

@@ -8,11 +8,13 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QAction;
+class QCloseEvent;
 class QScreen;
 class QSize;
 class QComboBox;
@@ -95,8 +97,18 @@ public:
     // The selection of cmbCOLOR; setting a different index runs the selection handling.
     void setListIndex(int index);
 
+    // Whether the document text differs from the text as last loaded or saved.
+    bool hasUnsavedChanges() const;
+    // The session manager asks before the user's session ends. Returns false
+    // when the end is to be cancelled. interactionAllowed is asked only when
+    // there is something to ask about, since the session manager may keep the
+    // program waiting for its turn to show a box; without its leave nothing is
+    // asked and the session goes on.
+    bool sessionMayEnd(const std::function<bool()>& interactionAllowed);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void InitControls();
@@ -111,6 +123,12 @@ private:
     void showDocumentCaption();
     void showProgressCaption(const QString& path, const QString& progress);
     void warnFileError(const FileError& error);
+    // Before the document is set aside (the program closed, another file
+    // opened or converted): asks whether changes not saved are to be saved,
+    // and saves them. True when the caller may go on: nothing to save, saved,
+    // or the user chose not to; false when the user cancelled or the save
+    // did not happen.
+    bool askToSaveChanges();
 
     // While a file is being loaded (or converted) the document path already
     // names the new file and the text is still the old one; the event pumps of
@@ -130,7 +148,8 @@ private:
 
     // File commands (src/filecmds/form1_filecmds.cpp); their helpers are declared here too.
     void openCommand();
-    void saveCommand();
+    // True when the document was written.
+    bool saveCommand();
     void saveAsCommand();
     void convertCommand();
     std::optional<QString> promptSavePath(const QString& title, const QString& startPath);
@@ -167,6 +186,8 @@ private:
     QString m_baseCaption;
     QString m_documentPath;
     std::u16string m_documentText;
+    // The document text as last loaded or saved.
+    std::u16string m_savedText;
     std::vector<std::u16string> m_catalogue;
     QString m_currentAnchor;
     QString m_previewPath;

@@ -17,6 +17,7 @@ bool Form1::LoadColorIni()
 {
     const LoadInProgress loading(*this);
     clearColourHistory();
+    m_savedText.clear();
     m_platform.pumpEvents();
     // Bytes that are not CP932 are refused here. A character that CP932 can
     // write in two ways loads, and a save writes it in the code page's own form;
@@ -36,6 +37,7 @@ bool Form1::LoadColorIni()
                               MsgStyle::Exclamation);
         return false;
     }
+    m_savedText = m_documentText;
     return true;
 }
 
@@ -45,6 +47,7 @@ bool Form1::SaveColorIni()
         warnFileError(*error);
         return false;
     }
+    m_savedText = m_documentText;
     return true;
 }
 

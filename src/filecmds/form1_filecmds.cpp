@@ -86,6 +86,8 @@ void Form1::MENU_FILE_FILE_Click(int index)
 
 void Form1::openCommand()
 {
+    if (!askToSaveChanges())
+        return;
     DialogTitle = QStringLiteral("color.iniを開く - ") + m_baseCaption;
     const QString path = ShowOpenDialog(m_platform, this, fileFilter(), m_appDir);
     if (path.isEmpty())
@@ -103,11 +105,11 @@ void Form1::openCommand()
     m_platform.setBusy(false);
 }
 
-void Form1::saveCommand()
+bool Form1::saveCommand()
 {
     if (m_documentPath.isEmpty())
-        return;
-    writeDocument();
+        return false;
+    return writeDocument();
 }
 
 bool Form1::writeDocument()
@@ -192,7 +194,7 @@ void Form1::convertCommand()
                        "※現在編集中のcolor.iniは保存されずに破棄されます。\r\n"
                        "　編集した場合は保存してから変換処理を行ってください。"),
         MsgStyle::YesNoQuestion);
-    if (go != MsgResult::Yes)
+    if (go != MsgResult::Yes || !askToSaveChanges())
         return;
 
     DialogTitle = QStringLiteral("1.変換前のver.0.7.1以前のcolor.iniを開く - ") + m_baseCaption;
