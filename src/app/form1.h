@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/colourhistory.h"
+#include "platform/textfile.h"
 #include "preview/previewpage.h"
 
 #include <QMainWindow>
@@ -28,7 +29,6 @@ namespace tinctora {
 
 class Platform;
 class WebView;
-struct FileError;
 struct LineChange;
 
 // The size of the window's HTML view on a screen: what a picture of the
@@ -188,6 +188,9 @@ private:
     std::u16string m_documentText;
     // The document text as last loaded or saved.
     std::u16string m_savedText;
+    // The file at the document path as last read or written here, to tell
+    // whether another program has written it since.
+    FileState m_documentState;
     std::vector<std::u16string> m_catalogue;
     QString m_currentAnchor;
     QString m_previewPath;

@@ -28,6 +28,7 @@ bool Form1::LoadColorIni()
         warnFileError(*read.error);
         return false;
     }
+    m_documentState = read.state;
     ColorIniRead document = readColorIni(read.text);
     setDocumentText(std::move(document.text));
     if (document.error != ColorIniRead::Error::None) {
@@ -43,10 +44,12 @@ bool Form1::LoadColorIni()
 
 bool Form1::SaveColorIni()
 {
-    if (const auto error = writeTextFile(m_documentPath, m_documentText, WriteTarget::Document)) {
+    FileState written;
+    if (const auto error = writeTextFile(m_documentPath, m_documentText, WriteTarget::Document, &written)) {
         warnFileError(*error);
         return false;
     }
+    m_documentState = written;
     m_savedText = m_documentText;
     return true;
 }

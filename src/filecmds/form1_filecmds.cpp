@@ -109,6 +109,16 @@ bool Form1::saveCommand()
 {
     if (m_documentPath.isEmpty())
         return false;
+    // Another program (an editor, a copy of a newer scheme) may have written
+    // the file since it was read or saved here; its bytes are not replaced
+    // unasked.
+    if (changedSince(m_documentPath, m_documentState) &&
+        m_platform.messageBox(this,
+                              m_documentPath +
+                                  QStringLiteral("\r\n\r\nこのファイルは、読み込んだ後にほかのプログラムによって"
+                                                 "変更されています。\r\n上書きしてもいいですか？"),
+                              MsgStyle::YesNoQuestion) != MsgResult::Yes)
+        return false;
     return writeDocument();
 }
 

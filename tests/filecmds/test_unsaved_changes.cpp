@@ -277,22 +277,44 @@ TEST_F(UnsavedFlow, YesWithAFailedSaveStays)
     change(QStringLiteral("0F0"));
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("color.ini")));
-    platform.boxAnswers = {MsgResult::Yes};
+    // Yes to the question, and yes to overwriting what now stands at the path.
+    platform.boxAnswers = {MsgResult::Yes, MsgResult::Yes};
     EXPECT_FALSE(form->close());
 
-    ASSERT_EQ(platform.boxes.size(), 2u);
+    ASSERT_EQ(platform.boxes.size(), 3u);
     EXPECT_EQ(platform.boxes[0].text, kQuestion);
-    EXPECT_TRUE(platform.boxes[1].text.startsWith(path + QStringLiteral("\r\n\r\nファイルに書き込めませんでした。")))
-        << platform.boxes[1].text.toStdString();
+    EXPECT_EQ(platform.boxes[1].style, MsgStyle::YesNoQuestion);
+    EXPECT_TRUE(platform.boxes[2].text.startsWith(path + QStringLiteral("\r\n\r\nファイルに書き込めませんでした。")))
+        << platform.boxes[2].text.toStdString();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), caption);
 
     // And the open command is not run either.
     platform.boxes.clear();
-    platform.boxAnswers = {MsgResult::Yes};
+    platform.boxAnswers = {MsgResult::Yes, MsgResult::Yes};
     form->MENU_FILE_FILE_Click(0);
     EXPECT_TRUE(platform.dialogs.empty());
     EXPECT_EQ(form->documentPath(), path);
+}
+
+// Yes to saving, then No to overwriting the file that another program wrote
+// since: nothing is written, and the program stays with its changes.
+TEST_F(UnsavedFlow, YesThenNoToOverwritingAChangedFileStays)
+{
+    change(QStringLiteral("0F0"));
+    const QByteArray theirs = cp932Lines(kHeader + QStringLiteral("RES_BG = 0xF123\n"));
+    test::writeBytes(path, theirs);
+    platform.boxAnswers = {MsgResult::Yes, MsgResult::No};
+    EXPECT_FALSE(form->close());
+
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    EXPECT_EQ(platform.boxes[0].text, kQuestion);
+    EXPECT_EQ(platform.boxes[1].text,
+              path + QStringLiteral("\r\n\r\nこのファイルは、読み込んだ後にほかのプログラムによって変更されています。"
+                                    "\r\n上書きしてもいいですか？"));
+    EXPECT_EQ(readBytes(path), theirs);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->hasUnsavedChanges());
 }
 
 // Without a document there is nothing to save, whatever the text box holds.
