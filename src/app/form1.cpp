@@ -54,6 +54,24 @@ constexpr int kWindowHeight = 8000;
 constexpr int kClientWidth = 9495 + 15;
 constexpr int kClientHeight = 7335 + 15;
 
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 Form1::Form1(Platform& platform, const QString& programFolder, QWidget* parent)
@@ -262,21 +280,28 @@ void Form1::Form_Load()
     // it to a new window itself; without one, X leaves it where it was.
     activateWindow();
     m_platform.setBusy(true);
-    const QString cataloguePath = m_dataDir + QStringLiteral("color.txt");
-    if (m_platform.fileExists(cataloguePath)) {
-        setWindowTitle(QStringLiteral("color.txt読み込み中...") + m_baseCaption);
-        LoadItemCatalog();
-    }
-    setWindowTitle(m_baseCaption);
-
-    if (m_platform.fileExists(m_documentPath)) {
-        setWindowTitle(QStringLiteral("color.ini読み込み中...") + m_baseCaption);
-        if (LoadColorIni()) {
-            RefreshItemList();
-            showDocumentCaption();
-            m_platform.setBusy(false);
-            return;
+    bool loaded = false;
+    {
+        const InputDiscard discarding(*this);
+        const QString cataloguePath = m_dataDir + QStringLiteral("color.txt");
+        if (m_platform.fileExists(cataloguePath)) {
+            setWindowTitle(QStringLiteral("color.txt読み込み中...") + m_baseCaption);
+            LoadItemCatalog();
         }
+        setWindowTitle(m_baseCaption);
+
+        if (m_platform.fileExists(m_documentPath)) {
+            setWindowTitle(QStringLiteral("color.ini読み込み中...") + m_baseCaption);
+            if (LoadColorIni()) {
+                RefreshItemList();
+                showDocumentCaption();
+                loaded = true;
+            }
+        }
+    }
+    if (loaded) {
+        m_platform.setBusy(false);
+        return;
     }
     m_documentPath.clear();
     setWindowTitle(m_baseCaption);
@@ -298,8 +323,45 @@ bool Form1::ReadSettingsFile()
     return !pass.failed;
 }
 
+Form1::InputDiscard::InputDiscard(Form1& form) : m_form(form)
+{
+    if (m_form.m_inputDiscards++ == 0)
+        QCoreApplication::instance()->installEventFilter(&m_form);
+}
+
+Form1::InputDiscard::~InputDiscard()
+{
+    if (m_form.m_inputDiscards == 1) {
+        // What came in while the thread was busy is still queued: it is
+        // delivered now, to the filter. This is not the platform's event pump,
+        // which lets events run; here every input of the window is dropped.
+        QCoreApplication::processEvents();
+        QCoreApplication::instance()->removeEventFilter(&m_form);
+    }
+    --m_form.m_inputDiscards;
+}
+
+bool Form1::isPartOfWindow(const QObject* object) const
+{
+    for (; object; object = object->parent()) {
+        if (object == this)
+            return true;
+        // A box or dialog over the window is a window of its own, and the
+        // user's answer to it must get through. Menus and the list of the
+        // drop-down list are popups of this one.
+        if (object->isWidgetType()) {
+            const auto* widget = static_cast<const QWidget*>(object);
+            if (widget->isWindow() && widget->windowType() != Qt::Popup)
+                return false;
+        }
+    }
+    return false;
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_inputDiscards > 0 && isUserInput(event->type()) && isPartOfWindow(watched))
+        return true;
     if (watched == menuBar() && event->type() == QEvent::Shortcut &&
         static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::ALT | Qt::Key_H)) {
         cmdCOLOR[1]->click();

@@ -146,6 +146,25 @@ private:
     };
     bool commandsBlocked() const { return m_loadsInProgress > 0; }
 
+    // The user's input to this window (keys, shortcuts, mouse buttons, the
+    // wheel) is thrown away while one of these lives, and so is what is still
+    // queued when the last one ends: a key pressed while the program was busy
+    // with a file would otherwise run its command once the file is loaded.
+    // The window's event filter does it, installed on the application.
+    class InputDiscard {
+    public:
+        explicit InputDiscard(Form1& form);
+        ~InputDiscard();
+        InputDiscard(const InputDiscard&) = delete;
+        InputDiscard& operator=(const InputDiscard&) = delete;
+
+    private:
+        Form1& m_form;
+    };
+    // Whether the object is part of this window: one of its widgets, a menu
+    // or list that drops from them, or an action or shortcut of these.
+    bool isPartOfWindow(const QObject* object) const;
+
     // File commands (src/filecmds/form1_filecmds.cpp); their helpers are declared here too.
     void openCommand();
     // True when the document was written.
@@ -196,6 +215,7 @@ private:
     QString m_previewPath;
     bool m_previewWarned = false;
     int m_loadsInProgress = 0;
+    int m_inputDiscards = 0;
     PreviewPage m_preview;
     bool m_previewWritten = false;
     // setDocumentText counts the texts; the list and the page were built from text number m_builtText.

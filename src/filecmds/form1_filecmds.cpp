@@ -95,12 +95,16 @@ void Form1::openCommand()
     m_documentPath = path;
     showProgressCaption(m_documentPath, kReading);
     m_platform.setBusy(true);
-    if (LoadColorIni()) {
-        RefreshItemList();
-        showDocumentCaption();
-    } else {
-        m_documentPath.clear();
-        setWindowTitle(m_baseCaption);
+    {
+        // Until the list and the page show the new document.
+        const InputDiscard discarding(*this);
+        if (LoadColorIni()) {
+            RefreshItemList();
+            showDocumentCaption();
+        } else {
+            m_documentPath.clear();
+            setWindowTitle(m_baseCaption);
+        }
     }
     m_platform.setBusy(false);
 }
@@ -239,6 +243,7 @@ void Form1::convertCommand()
         return;
 
     // From here on the previous document is gone.
+    std::optional<InputDiscard> discarding(std::in_place, *this);
     std::optional<LoadInProgress> converting(std::in_place, *this);
     clearColourHistory();
     m_documentPath = source;
@@ -284,6 +289,7 @@ void Form1::convertCommand()
     if (loaded) {
         RefreshItemList();
         showDocumentCaption();
+        discarding.reset();
         m_platform.messageBox(this, qs(ver071ResultMessage(destination->toStdU16String(), true)),
                               MsgStyle::Information);
     } else {
