@@ -300,6 +300,7 @@ void Form1::Form_Load()
         }
     }
     if (loaded) {
+        noticeInterruptedSaves();
         m_platform.setBusy(false);
         return;
     }
@@ -488,6 +489,15 @@ void Form1::showProgressCaption(const QString& path, const QString& progress)
 void Form1::warnFileError(const FileError& error)
 {
     m_platform.messageBox(this, fileErrorMessage(error), MsgStyle::Exclamation);
+}
+
+void Form1::noticeInterruptedSaves()
+{
+    // The copies are left where they are: only the user can tell which bytes
+    // are the ones to keep.
+    const QStringList copies = interruptedSaveCopies(m_documentPath);
+    if (!copies.isEmpty())
+        m_platform.messageBox(this, interruptedSaveNotice(m_documentPath, copies), MsgStyle::Exclamation);
 }
 
 }  // namespace tinctora

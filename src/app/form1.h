@@ -129,6 +129,9 @@ private:
     // or the user chose not to; false when the user cancelled or the save
     // did not happen.
     bool askToSaveChanges();
+    // After a load: tells of copies of old bytes that interrupted saves of the
+    // document left beside it.
+    void noticeInterruptedSaves();
 
     // While a file is being loaded (or converted) the document path already
     // names the new file and the text is still the old one; the event pumps of

@@ -95,10 +95,12 @@ void Form1::openCommand()
     m_documentPath = path;
     showProgressCaption(m_documentPath, kReading);
     m_platform.setBusy(true);
+    bool loaded = false;
     {
         // Until the list and the page show the new document.
         const InputDiscard discarding(*this);
-        if (LoadColorIni()) {
+        loaded = LoadColorIni();
+        if (loaded) {
             RefreshItemList();
             showDocumentCaption();
         } else {
@@ -106,6 +108,8 @@ void Form1::openCommand()
             setWindowTitle(m_baseCaption);
         }
     }
+    if (loaded)
+        noticeInterruptedSaves();
     m_platform.setBusy(false);
 }
 
@@ -290,6 +294,7 @@ void Form1::convertCommand()
         RefreshItemList();
         showDocumentCaption();
         discarding.reset();
+        noticeInterruptedSaves();
         m_platform.messageBox(this, qs(ver071ResultMessage(destination->toStdU16String(), true)),
                               MsgStyle::Information);
     } else {
