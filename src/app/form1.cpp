@@ -333,9 +333,10 @@ Form1::InputDiscard::InputDiscard(Form1& form) : m_form(form)
 Form1::InputDiscard::~InputDiscard()
 {
     if (m_form.m_inputDiscards == 1) {
-        // What came in while the thread was busy is still queued: it is
-        // delivered now, to the filter. This is not the platform's event pump,
-        // which lets events run; here every input of the window is dropped.
+        // What came in while the thread was busy is still in Qt's queue: it
+        // is delivered now, while the filter still drops it. Qt's queue is
+        // emptied itself rather than through the platform's pump, since that
+        // queue is the one the filter sits on.
         QCoreApplication::processEvents();
         QCoreApplication::instance()->removeEventFilter(&m_form);
     }

@@ -150,7 +150,7 @@ private:
     bool commandsBlocked() const { return m_loadsInProgress > 0; }
 
     // The user's input to this window (keys, shortcuts, mouse buttons, the
-    // wheel) is thrown away while one of these lives, and so is what is still
+    // wheel, context menus) is thrown away while one of these lives, and so is what is still
     // queued when the last one ends: a key pressed while the program was busy
     // with a file would otherwise run its command once the file is loaded.
     // The window's event filter does it, installed on the application.
