@@ -12,6 +12,7 @@
 #include "platform/webview.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -20,6 +21,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 #include <QShortcut>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
@@ -50,6 +54,24 @@ constexpr int kWindowHeight = 8000;
 constexpr int kClientWidth = 9495 + 15;
 constexpr int kClientHeight = 7335 + 15;
 
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 Form1::Form1(Platform& platform, const QString& programFolder, QWidget* parent)
@@ -73,6 +95,14 @@ Form1::Form1(Platform& platform, const QString& programFolder, const QString& da
     setFont(japaneseUiFont());
     buildLayout();
     buildMenus();
+#if QT_CONFIG(sessionmanager)
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (sessionMayEnd([&manager] { return manager.allowsInteraction(); }))
+            manager.release();
+        else
+            manager.cancel();
+    });
+#endif
 }
 
 Form1::~Form1() = default;
@@ -250,21 +280,29 @@ void Form1::Form_Load()
     // it to a new window itself; without one, X leaves it where it was.
     activateWindow();
     m_platform.setBusy(true);
-    const QString cataloguePath = m_dataDir + QStringLiteral("color.txt");
-    if (m_platform.fileExists(cataloguePath)) {
-        setWindowTitle(QStringLiteral("color.txt読み込み中...") + m_baseCaption);
-        LoadItemCatalog();
-    }
-    setWindowTitle(m_baseCaption);
-
-    if (m_platform.fileExists(m_documentPath)) {
-        setWindowTitle(QStringLiteral("color.ini読み込み中...") + m_baseCaption);
-        if (LoadColorIni()) {
-            RefreshItemList();
-            showDocumentCaption();
-            m_platform.setBusy(false);
-            return;
+    bool loaded = false;
+    {
+        const InputDiscard discarding(*this);
+        const QString cataloguePath = m_dataDir + QStringLiteral("color.txt");
+        if (m_platform.fileExists(cataloguePath)) {
+            setWindowTitle(QStringLiteral("color.txt読み込み中...") + m_baseCaption);
+            LoadItemCatalog();
         }
+        setWindowTitle(m_baseCaption);
+
+        if (m_platform.fileExists(m_documentPath)) {
+            setWindowTitle(QStringLiteral("color.ini読み込み中...") + m_baseCaption);
+            if (LoadColorIni()) {
+                RefreshItemList();
+                showDocumentCaption();
+                loaded = true;
+            }
+        }
+    }
+    if (loaded) {
+        noticeInterruptedSaves();
+        m_platform.setBusy(false);
+        return;
     }
     m_documentPath.clear();
     setWindowTitle(m_baseCaption);
@@ -286,8 +324,46 @@ bool Form1::ReadSettingsFile()
     return !pass.failed;
 }
 
+Form1::InputDiscard::InputDiscard(Form1& form) : m_form(form)
+{
+    if (m_form.m_inputDiscards++ == 0)
+        QCoreApplication::instance()->installEventFilter(&m_form);
+}
+
+Form1::InputDiscard::~InputDiscard()
+{
+    if (m_form.m_inputDiscards == 1) {
+        // What came in while the thread was busy is still in Qt's queue: it
+        // is delivered now, while the filter still drops it. Qt's queue is
+        // emptied itself rather than through the platform's pump, since that
+        // queue is the one the filter sits on.
+        QCoreApplication::processEvents();
+        QCoreApplication::instance()->removeEventFilter(&m_form);
+    }
+    --m_form.m_inputDiscards;
+}
+
+bool Form1::isPartOfWindow(const QObject* object) const
+{
+    for (; object; object = object->parent()) {
+        if (object == this)
+            return true;
+        // A box or dialog over the window is a window of its own, and the
+        // user's answer to it must get through. Menus and the list of the
+        // drop-down list are popups of this one.
+        if (object->isWidgetType()) {
+            const auto* widget = static_cast<const QWidget*>(object);
+            if (widget->isWindow() && widget->windowType() != Qt::Popup)
+                return false;
+        }
+    }
+    return false;
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_inputDiscards > 0 && isUserInput(event->type()) && isPartOfWindow(watched))
+        return true;
     if (watched == menuBar() && event->type() == QEvent::Shortcut &&
         static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::ALT | Qt::Key_H)) {
         cmdCOLOR[1]->click();
@@ -301,6 +377,43 @@ void Form1::MENU_FILE_END_Click()
     if (commandsBlocked())
         return;
     close();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // While a file is loaded the document path names the new file and the
+    // text is still the old one's: there is nothing the question could save,
+    // so the window stays.
+    if (commandsBlocked() || !askToSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool Form1::hasUnsavedChanges() const
+{
+    // The texts, not a count of edits: undoing back to the saved colours
+    // leaves nothing to save.
+    return !m_documentPath.isEmpty() && m_documentText != m_savedText;
+}
+
+bool Form1::askToSaveChanges()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    const int answer =
+        m_platform.messageBox(this, QStringLiteral("変更を保存しますか？"), MsgStyle::YesNoCancelExclamation);
+    if (answer == MsgResult::Yes)
+        return saveCommand();
+    return answer == MsgResult::No;
+}
+
+bool Form1::sessionMayEnd(const std::function<bool()>& interactionAllowed)
+{
+    if (!hasUnsavedChanges() || commandsBlocked() || !interactionAllowed())
+        return true;
+    return askToSaveChanges();
 }
 
 QStringList Form1::itemEntries() const
@@ -377,6 +490,15 @@ void Form1::showProgressCaption(const QString& path, const QString& progress)
 void Form1::warnFileError(const FileError& error)
 {
     m_platform.messageBox(this, fileErrorMessage(error), MsgStyle::Exclamation);
+}
+
+void Form1::noticeInterruptedSaves()
+{
+    // The copies are left where they are: only the user can tell which bytes
+    // are the ones to keep.
+    const QStringList copies = interruptedSaveCopies(m_documentPath);
+    if (!copies.isEmpty())
+        m_platform.messageBox(this, interruptedSaveNotice(m_documentPath, copies), MsgStyle::Exclamation);
 }
 
 }  // namespace tinctora

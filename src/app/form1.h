@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/colourhistory.h"
+#include "platform/textfile.h"
 #include "preview/previewpage.h"
 
 #include <QMainWindow>
@@ -8,11 +9,13 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QAction;
+class QCloseEvent;
 class QScreen;
 class QSize;
 class QComboBox;
@@ -26,7 +29,6 @@ namespace tinctora {
 
 class Platform;
 class WebView;
-struct FileError;
 struct LineChange;
 
 // The size of the window's HTML view on a screen: what a picture of the
@@ -95,8 +97,18 @@ public:
     // The selection of cmbCOLOR; setting a different index runs the selection handling.
     void setListIndex(int index);
 
+    // Whether the document text differs from the text as last loaded or saved.
+    bool hasUnsavedChanges() const;
+    // The session manager asks before the user's session ends. Returns false
+    // when the end is to be cancelled. interactionAllowed is asked only when
+    // there is something to ask about, since the session manager may keep the
+    // program waiting for its turn to show a box; without its leave nothing is
+    // asked and the session goes on.
+    bool sessionMayEnd(const std::function<bool()>& interactionAllowed);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void InitControls();
@@ -111,6 +123,15 @@ private:
     void showDocumentCaption();
     void showProgressCaption(const QString& path, const QString& progress);
     void warnFileError(const FileError& error);
+    // Before the document is set aside (the program closed, another file
+    // opened or converted): asks whether changes not saved are to be saved,
+    // and saves them. True when the caller may go on: nothing to save, saved,
+    // or the user chose not to; false when the user cancelled or the save
+    // did not happen.
+    bool askToSaveChanges();
+    // After a load: tells of copies of old bytes that interrupted saves of the
+    // document left beside it.
+    void noticeInterruptedSaves();
 
     // While a file is being loaded (or converted) the document path already
     // names the new file and the text is still the old one; the event pumps of
@@ -128,9 +149,29 @@ private:
     };
     bool commandsBlocked() const { return m_loadsInProgress > 0; }
 
+    // The user's input to this window (keys, shortcuts, mouse buttons, the
+    // wheel, context menus) is thrown away while one of these lives, and so is what is still
+    // queued when the last one ends: a key pressed while the program was busy
+    // with a file would otherwise run its command once the file is loaded.
+    // The window's event filter does it, installed on the application.
+    class InputDiscard {
+    public:
+        explicit InputDiscard(Form1& form);
+        ~InputDiscard();
+        InputDiscard(const InputDiscard&) = delete;
+        InputDiscard& operator=(const InputDiscard&) = delete;
+
+    private:
+        Form1& m_form;
+    };
+    // Whether the object is part of this window: one of its widgets, a menu
+    // or list that drops from them, or an action or shortcut of these.
+    bool isPartOfWindow(const QObject* object) const;
+
     // File commands (src/filecmds/form1_filecmds.cpp); their helpers are declared here too.
     void openCommand();
-    void saveCommand();
+    // True when the document was written.
+    bool saveCommand();
     void saveAsCommand();
     void convertCommand();
     std::optional<QString> promptSavePath(const QString& title, const QString& startPath);
@@ -167,11 +208,17 @@ private:
     QString m_baseCaption;
     QString m_documentPath;
     std::u16string m_documentText;
+    // The document text as last loaded or saved.
+    std::u16string m_savedText;
+    // The file at the document path as last read or written here, to tell
+    // whether another program has written it since.
+    FileState m_documentState;
     std::vector<std::u16string> m_catalogue;
     QString m_currentAnchor;
     QString m_previewPath;
     bool m_previewWarned = false;
     int m_loadsInProgress = 0;
+    int m_inputDiscards = 0;
     PreviewPage m_preview;
     bool m_previewWritten = false;
     // setDocumentText counts the texts; the list and the page were built from text number m_builtText.

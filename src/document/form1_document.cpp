@@ -17,6 +17,7 @@ bool Form1::LoadColorIni()
 {
     const LoadInProgress loading(*this);
     clearColourHistory();
+    m_savedText.clear();
     m_platform.pumpEvents();
     // Bytes that are not CP932 are refused here. A character that CP932 can
     // write in two ways loads, and a save writes it in the code page's own form;
@@ -27,6 +28,7 @@ bool Form1::LoadColorIni()
         warnFileError(*read.error);
         return false;
     }
+    m_documentState = read.state;
     ColorIniRead document = readColorIni(read.text);
     setDocumentText(std::move(document.text));
     if (document.error != ColorIniRead::Error::None) {
@@ -36,15 +38,19 @@ bool Form1::LoadColorIni()
                               MsgStyle::Exclamation);
         return false;
     }
+    m_savedText = m_documentText;
     return true;
 }
 
 bool Form1::SaveColorIni()
 {
-    if (const auto error = writeTextFile(m_documentPath, m_documentText, WriteTarget::Document)) {
+    FileState written;
+    if (const auto error = writeTextFile(m_documentPath, m_documentText, WriteTarget::Document, &written)) {
         warnFileError(*error);
         return false;
     }
+    m_documentState = written;
+    m_savedText = m_documentText;
     return true;
 }
 

@@ -86,6 +86,8 @@ void Form1::MENU_FILE_FILE_Click(int index)
 
 void Form1::openCommand()
 {
+    if (!askToSaveChanges())
+        return;
     DialogTitle = QStringLiteral("color.iniを開く - ") + m_baseCaption;
     const QString path = ShowOpenDialog(m_platform, this, fileFilter(), m_appDir);
     if (path.isEmpty())
@@ -93,21 +95,39 @@ void Form1::openCommand()
     m_documentPath = path;
     showProgressCaption(m_documentPath, kReading);
     m_platform.setBusy(true);
-    if (LoadColorIni()) {
-        RefreshItemList();
-        showDocumentCaption();
-    } else {
-        m_documentPath.clear();
-        setWindowTitle(m_baseCaption);
+    bool loaded = false;
+    {
+        // Until the list and the page show the new document.
+        const InputDiscard discarding(*this);
+        loaded = LoadColorIni();
+        if (loaded) {
+            RefreshItemList();
+            showDocumentCaption();
+        } else {
+            m_documentPath.clear();
+            setWindowTitle(m_baseCaption);
+        }
     }
+    if (loaded)
+        noticeInterruptedSaves();
     m_platform.setBusy(false);
 }
 
-void Form1::saveCommand()
+bool Form1::saveCommand()
 {
     if (m_documentPath.isEmpty())
-        return;
-    writeDocument();
+        return false;
+    // Another program (an editor, a copy of a newer scheme) may have written
+    // the file since it was read or saved here; its bytes are not replaced
+    // unasked.
+    if (changedSince(m_documentPath, m_documentState) &&
+        m_platform.messageBox(this,
+                              m_documentPath +
+                                  QStringLiteral("\r\n\r\nこのファイルは、読み込んだ後にほかのプログラムによって"
+                                                 "変更されています。\r\n上書きしてもいいですか？"),
+                              MsgStyle::YesNoQuestion) != MsgResult::Yes)
+        return false;
+    return writeDocument();
 }
 
 bool Form1::writeDocument()
@@ -192,7 +212,7 @@ void Form1::convertCommand()
                        "※現在編集中のcolor.iniは保存されずに破棄されます。\r\n"
                        "　編集した場合は保存してから変換処理を行ってください。"),
         MsgStyle::YesNoQuestion);
-    if (go != MsgResult::Yes)
+    if (go != MsgResult::Yes || !askToSaveChanges())
         return;
 
     DialogTitle = QStringLiteral("1.変換前のver.0.7.1以前のcolor.iniを開く - ") + m_baseCaption;
@@ -227,6 +247,7 @@ void Form1::convertCommand()
         return;
 
     // From here on the previous document is gone.
+    std::optional<InputDiscard> discarding(std::in_place, *this);
     std::optional<LoadInProgress> converting(std::in_place, *this);
     clearColourHistory();
     m_documentPath = source;
@@ -272,6 +293,8 @@ void Form1::convertCommand()
     if (loaded) {
         RefreshItemList();
         showDocumentCaption();
+        discarding.reset();
+        noticeInterruptedSaves();
         m_platform.messageBox(this, qs(ver071ResultMessage(destination->toStdU16String(), true)),
                               MsgStyle::Information);
     } else {

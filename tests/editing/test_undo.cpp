@@ -207,6 +207,7 @@ TEST_F(Undo, ANewDocumentClearsTheHistory)
 {
     change(3, QStringLiteral("123"));
     ASSERT_TRUE(action("MENU_EDIT_UNDO")->isEnabled());
+    platform.boxAnswers.push_back(MsgResult::No);  // the change is not to be saved
     platform.openAnswers.push_back(dir.file(QStringLiteral("color.ini")));
     window->MENU_FILE_FILE_Click(0);
     ASSERT_EQ(window->documentPath(), dir.file(QStringLiteral("color.ini")));

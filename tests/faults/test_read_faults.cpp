@@ -110,11 +110,14 @@ TEST_F(ReadFaults, SaveOntoAPathThatBecameAFolderKeepsTheFolder)
     const QString inside = test::inFolder(path, QStringLiteral("keep.txt"));
     test::writeBytes(inside, "inside");
     const test::FolderSnapshot before = test::snapshot(folder.path());
+    // The file is no longer what was read: the save asks, and is told to go on.
+    platform.boxAnswers = {MsgResult::Yes};
 
     form->MENU_FILE_FILE_Click(1);
 
     expectWarningLast(path, test::kWriteFailed);
-    EXPECT_EQ(platform.boxes.size(), 1u);
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    EXPECT_EQ(platform.boxes[0].style, MsgStyle::YesNoQuestion);
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_EQ(test::snapshot(folder.path()), before);
     EXPECT_EQ(form->documentPath(), path);
@@ -169,11 +172,14 @@ TEST_F(ReadFaults, SaveOntoAPathThatBecameAPipeKeepsThePipe)
     ASSERT_TRUE(open(path));
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    // The file is no longer what was read: the save asks, and is told to go on.
+    platform.boxAnswers = {MsgResult::Yes};
 
     form->MENU_FILE_FILE_Click(1);
 
     expectWarningLast(path, test::kWriteFailed);
-    EXPECT_EQ(platform.boxes.size(), 1u);
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    EXPECT_EQ(platform.boxes[0].style, MsgStyle::YesNoQuestion);
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));

@@ -5,12 +5,23 @@
 #include "platform/platform.h"
 #include "platform/textfile.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
 
 namespace tinctora {
 namespace {
@@ -101,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- user commands while a file is loaded
 
-enum class Load { Open, Convert };
+enum class Load { StartUp, Open, Convert };
 
 struct DuringLoadCase {
     const char* name;
@@ -202,6 +213,180 @@ INSTANTIATE_TEST_SUITE_P(
                            f.MENU_FILE_FILE_Click(2);
                        }}),
     [](const ::testing::TestParamInfo<DuringLoadCase>& info) { return std::string(info.param.name); });
+
+// ---- the user's input while a file is loaded
+
+// Input as the user gives it, posted to the window: it waits in the queue
+// while the thread is busy, as a key pressed during a long load does.
+enum class Input { CtrlS, ClickOnSave, WheelOnList };
+
+const char* nameOf(Input input)
+{
+    switch (input) {
+    case Input::CtrlS:
+        return "ctrl_s";
+    case Input::ClickOnSave:
+        return "click_on_save";
+    case Input::WheelOnList:
+        return "wheel_on_list";
+    }
+    return "";
+}
+
+void PrintTo(Input input, std::ostream* os)
+{
+    *os << nameOf(input);
+}
+
+void postInput(Form1& form, Input input)
+{
+    QApplication::setActiveWindow(&form);
+    switch (input) {
+    case Input::CtrlS:
+        QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier));
+        QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier));
+        break;
+    case Input::ClickOnSave: {
+        auto* button = form.findChild<QPushButton*>(QStringLiteral("cmdSAVE"));
+        const QPointF at = QRectF(button->rect()).center();
+        const QPointF global = button->mapToGlobal(at);
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                            Qt::NoButton, Qt::NoModifier));
+        break;
+    }
+    case Input::WheelOnList: {
+        auto* list = form.findChild<QComboBox*>(QStringLiteral("cmbCOLOR"));
+        const QPointF at = QRectF(list->rect()).center();
+        // One notch down: the next entry.
+        QCoreApplication::postEvent(list, new QWheelEvent(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                                                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+        break;
+    }
+    }
+}
+
+// A scheme of two items, written loosely, so that a save would change its bytes.
+const QString kLooseNext = kHeader + QStringLiteral("RES_BG=0xF00F\nRES_TEXT=0xF0F0\n");
+const QString kOldTwo = QStringLiteral("// old\n// old\nRES_BG=0xFF203040\nRES_TEXT=0xFFFFFFFF\n");
+
+// The same input with no load under way does what it does: the test sees it.
+class InputOutsideALoad : public FormFlow, public ::testing::WithParamInterface<Input> {};
+
+TEST_P(InputOutsideALoad, Runs)
+{
+    const Input input = GetParam();
+    start(kLooseNext);
+    const QString path = form->documentPath();
+    postInput(*form, input);
+    QCoreApplication::processEvents();
+    if (input == Input::WheelOnList) {
+        EXPECT_EQ(form->listIndex(), 1);
+    } else {
+        EXPECT_EQ(readBytes(path), cp932Lines(kHeader + QStringLiteral("RES_BG = 0xF00F\nRES_TEXT = 0xF0F0\n")));
+        ASSERT_EQ(platform.boxes.size(), 1u);
+        EXPECT_TRUE(platform.boxes[0].text.startsWith(QStringLiteral("保存しました。")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, InputOutsideALoad,
+                         ::testing::Values(Input::CtrlS, Input::ClickOnSave, Input::WheelOnList),
+                         [](const ::testing::TestParamInfo<Input>& info) { return std::string(nameOf(info.param)); });
+
+void PrintTo(Load load, std::ostream* os)
+{
+    *os << (load == Load::StartUp ? "start_up" : load == Load::Open ? "open" : "convert");
+}
+
+class InputDuringALoad : public FormFlow, public ::testing::WithParamInterface<std::tuple<Load, Input>> {};
+
+TEST_P(InputDuringALoad, IsThrownAwayAndNothingRunsAfterTheLoad)
+{
+    const auto [load, input] = GetParam();
+    const QString next = folder.writeLines(QStringLiteral("next.ini"), kLooseNext);
+    const QString old = folder.writeLines(QStringLiteral("old.ini"), kOldTwo);
+    const QString converted = appDir() + QStringLiteral("new.ini");
+    bool posted = false;
+    auto postOnce = [&] {
+        if (posted)
+            return;
+        posted = true;
+        postInput(*form, input);
+    };
+    QString loaded;
+    if (load == Load::StartUp) {
+        folder.write(QStringLiteral("color.txt"), readBytes(test::shippedFile(QStringLiteral("color.txt"))));
+        folder.writeLines(QStringLiteral("color.ini"), kLooseNext);
+        form = std::make_unique<Form1>(platform, folder.path());
+        platform.onPump = postOnce;
+        form->Form_Load();
+        loaded = appDir() + QStringLiteral("color.ini");
+    } else {
+        start(kCurrent);
+        platform.onPump = postOnce;
+        if (load == Load::Open) {
+            platform.openAnswers = {next};
+            form->MENU_FILE_FILE_Click(0);
+            loaded = next;
+        } else {
+            platform.boxAnswers = {MsgResult::Yes, MsgResult::Yes};
+            platform.openAnswers = {old};
+            platform.saveAnswers = {converted};
+            form->MENU_FILE_FILE_Click(4);
+            loaded = converted;
+        }
+    }
+    platform.onPump = nullptr;
+    ASSERT_TRUE(posted);
+    ASSERT_EQ(form->documentPath(), loaded);
+    const QByteArray loadedBytes = readBytes(loaded);
+    const QStringList log = platform.log;
+
+    // What the event loop does next, once the command has returned.
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(platform.log, log) << "a box, a dialog or a write after the load";
+    EXPECT_EQ(readBytes(loaded), loadedBytes);
+    EXPECT_EQ(form->listIndex(), 0);
+    EXPECT_EQ(form->windowTitle(), loaded + QStringLiteral(" - ") + kBase);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputDuringALoad,
+    ::testing::Combine(::testing::Values(Load::StartUp, Load::Open, Load::Convert),
+                       ::testing::Values(Input::CtrlS, Input::ClickOnSave, Input::WheelOnList)),
+    [](const ::testing::TestParamInfo<std::tuple<Load, Input>>& info) {
+        const Load load = std::get<0>(info.param);
+        return std::string(load == Load::StartUp ? "start_up_" : load == Load::Open ? "open_" : "convert_") +
+               nameOf(std::get<1>(info.param));
+    });
+
+// A box or dialog shown while a file is loaded (a warning of the load) is a
+// window of its own: the user's answer reaches it.
+TEST_F(FormFlow, ADialogOverTheWindowTakesInputDuringALoad)
+{
+    start(kCurrent);
+    const QString next = folder.writeLines(QStringLiteral("next.ini"), kLooseNext);
+    QString typed;
+    platform.onPump = [&] {
+        if (!typed.isNull())
+            return;
+        QDialog box(form.get());
+        auto* line = new QLineEdit(&box);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        line->setFocus();
+        QCoreApplication::postEvent(line, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+        QCoreApplication::processEvents();
+        typed = line->text();
+    };
+    platform.openAnswers = {next};
+    form->MENU_FILE_FILE_Click(0);
+    platform.onPump = nullptr;
+    EXPECT_EQ(typed, QStringLiteral("a"));
+    EXPECT_EQ(form->documentPath(), next);
+}
 
 // ---- files beyond any scheme's size
 

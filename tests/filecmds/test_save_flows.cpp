@@ -268,5 +268,144 @@ TEST_F(SaveFlow, SaveAsOntoAFolderGoesBackToTheOldPath)
     EXPECT_FALSE(platform.busy);
 }
 
+// ---- a file that another program wrote after the load
+
+QString changedOnDiskBox(const QString& path)
+{
+    return path + QStringLiteral("\r\n\r\nこのファイルは、読み込んだ後にほかのプログラムによって変更されています。"
+                                 "\r\n上書きしてもいいですか？");
+}
+
+enum class Meddling { None, OtherBytes, SameBytes, Removed };
+
+struct ChangedOnDiskCase {
+    const char* name;
+    bool savedFirst;  // the document saved once before the other program came
+    Meddling meddling;
+    int answer;       // to the question, when it comes
+    bool asks;
+    bool writes;
+};
+
+void PrintTo(const ChangedOnDiskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChangedOnDisk : public FormFlow, public ::testing::WithParamInterface<ChangedOnDiskCase> {};
+
+TEST_P(ChangedOnDisk, IsOverwrittenOnlyWhenTheUserSaysSo)
+{
+    const ChangedOnDiskCase& c = GetParam();
+    start(kLoose);
+    const QString path = form->documentPath();
+    if (c.savedFirst) {
+        form->MENU_FILE_FILE_Click(1);
+        ASSERT_EQ(readBytes(path), kNormalised);
+        platform.boxes.clear();
+    }
+    const QByteArray onDisk = readBytes(path);
+    const QByteArray theirs = cp932Lines(kHeader + QStringLiteral("RES_BG = 0xF123\n"));
+    switch (c.meddling) {
+    case Meddling::None:
+        break;
+    case Meddling::OtherBytes:
+        test::writeBytes(path, theirs);
+        break;
+    case Meddling::SameBytes:
+        ASSERT_TRUE(QFile::remove(path));
+        test::writeBytes(path, onDisk);
+        break;
+    case Meddling::Removed:
+        ASSERT_TRUE(QFile::remove(path));
+        break;
+    }
+    const QByteArray before = c.meddling == Meddling::Removed ? QByteArray() : readBytes(path);
+    platform.boxAnswers = {c.answer};
+    form->MENU_FILE_FILE_Click(1);
+
+    QStringList shown;
+    for (const auto& box : platform.boxes)
+        shown << box.text;
+    QStringList expected;
+    if (c.asks)
+        expected << changedOnDiskBox(path);
+    if (c.writes)
+        expected << savedBox(path);
+    EXPECT_EQ(shown, expected);
+    if (c.asks) {
+        EXPECT_EQ(platform.boxes[0].style, MsgStyle::YesNoQuestion);
+        EXPECT_EQ(platform.boxes[0].title, QStringLiteral("Tinctora"));
+    }
+    if (c.writes)
+        EXPECT_EQ(readBytes(path), kNormalised);
+    else if (c.meddling == Meddling::Removed)
+        EXPECT_FALSE(QFile::exists(path));
+    else
+        EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(form->windowTitle(), path + QStringLiteral(" - ") + kBase);
+    EXPECT_FALSE(platform.busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedOnDisk,
+    ::testing::Values(
+        ChangedOnDiskCase{"untouched", false, Meddling::None, MsgResult::No, false, true},
+        // What a save wrote is what the next save compares with: the
+        // normalised bytes are not taken for another program's.
+        ChangedOnDiskCase{"untouched_after_a_save", true, Meddling::None, MsgResult::No, false, true},
+        ChangedOnDiskCase{"rewritten_with_the_same_bytes", false, Meddling::SameBytes, MsgResult::No, false, true},
+        ChangedOnDiskCase{"other_bytes_no", false, Meddling::OtherBytes, MsgResult::No, true, false},
+        ChangedOnDiskCase{"other_bytes_yes", false, Meddling::OtherBytes, MsgResult::Yes, true, true},
+        ChangedOnDiskCase{"other_bytes_after_a_save_no", true, Meddling::OtherBytes, MsgResult::No, true, false},
+        ChangedOnDiskCase{"other_bytes_after_a_save_yes", true, Meddling::OtherBytes, MsgResult::Yes, true, true},
+        ChangedOnDiskCase{"removed_no", false, Meddling::Removed, MsgResult::No, true, false},
+        ChangedOnDiskCase{"removed_yes", false, Meddling::Removed, MsgResult::Yes, true, true}),
+    [](const ::testing::TestParamInfo<ChangedOnDiskCase>& info) { return std::string(info.param.name); });
+
+// After save as, the file to compare with is the new one.
+TEST_F(SaveFlow, AfterSaveAsTheNewFileIsCompared)
+{
+    start(kLoose);
+    const QString original = form->documentPath();
+    const QString other = appDir() + QStringLiteral("other.ini");
+    platform.saveAnswers = {other};
+    form->MENU_FILE_FILE_Click(2);
+    ASSERT_EQ(form->documentPath(), other);
+
+    // The old file changed: it is no longer the document's.
+    test::writeBytes(original, QByteArray("theirs"));
+    platform.boxes.clear();
+    form->MENU_FILE_FILE_Click(1);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, savedBox(other));
+
+    // The new one changed.
+    test::writeBytes(other, QByteArray("theirs"));
+    platform.boxes.clear();
+    platform.boxAnswers = {MsgResult::No};
+    form->MENU_FILE_FILE_Click(1);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, changedOnDiskBox(other));
+    EXPECT_EQ(readBytes(other), QByteArray("theirs"));
+    EXPECT_EQ(readBytes(original), QByteArray("theirs"));
+}
+
+// Save as onto the document's own file, changed on disk: the overwrite box
+// already asks, and no second question follows.
+TEST_F(SaveFlow, SaveAsOntoTheChangedFileAsksOnce)
+{
+    start(kLoose);
+    const QString path = form->documentPath();
+    test::writeBytes(path, QByteArray("theirs"));
+    platform.saveAnswers = {path};
+    platform.boxAnswers = {MsgResult::Yes};
+    form->MENU_FILE_FILE_Click(2);
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    EXPECT_EQ(platform.boxes[0].text, overwriteBox(path));
+    EXPECT_EQ(platform.boxes[1].text, savedBox(path));
+    EXPECT_EQ(readBytes(path), kNormalised);
+}
+
 }  // namespace
 }  // namespace tinctora
