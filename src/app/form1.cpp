@@ -384,7 +384,10 @@ void Form1::closeEvent(QCloseEvent* event)
     // While a file is loaded the document path names the new file and the
     // text is still the old one's: there is nothing the question could save,
     // so the window stays.
-    if (commandsBlocked() || !askToSaveChanges()) {
+    // The session's end closes the window after its own question: the
+    // answer given there stands, as long as the text is still what it was.
+    const bool answered = m_textAnsweredAtSessionEnd && *m_textAnsweredAtSessionEnd == m_documentText;
+    if (commandsBlocked() || (!answered && !askToSaveChanges())) {
         event->ignore();
         return;
     }
@@ -413,7 +416,10 @@ bool Form1::sessionMayEnd(const std::function<bool()>& interactionAllowed)
 {
     if (!hasUnsavedChanges() || commandsBlocked() || !interactionAllowed())
         return true;
-    return askToSaveChanges();
+    if (!askToSaveChanges())
+        return false;
+    m_textAnsweredAtSessionEnd = m_documentText;
+    return true;
 }
 
 QStringList Form1::itemEntries() const

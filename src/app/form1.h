@@ -210,6 +210,8 @@ private:
     std::u16string m_documentText;
     // The document text as last loaded or saved.
     std::u16string m_savedText;
+    // The text the user chose not to save when the session was to end.
+    std::optional<std::u16string> m_textAnsweredAtSessionEnd;
     // The file at the document path as last read or written here, to tell
     // whether another program has written it since.
     FileState m_documentState;

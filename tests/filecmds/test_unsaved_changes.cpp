@@ -405,6 +405,30 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"cancel", true, true, MsgResult::Cancel, true, {"QUESTION"}, false, false}),
     [](const ::testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
 
+// The session manager closes the window once the session may end: the answer
+// to its question stands for that close, which asked a second time once.
+TEST_F(UnsavedFlow, TheCloseAtTheSessionsEndAsksNoSecondTime)
+{
+    change(QStringLiteral("0F0"));
+    platform.boxAnswers = {MsgResult::No};
+    ASSERT_TRUE(form->sessionMayEnd([] { return true; }));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(boxTexts(), QStringList{kQuestion});
+    EXPECT_EQ(readBytes(path), cp932Lines(kLoaded));
+}
+
+// A change made after that answer, when the session's end was called off, is asked about again.
+TEST_F(UnsavedFlow, AChangeAfterTheSessionsQuestionIsAskedAboutAgain)
+{
+    change(QStringLiteral("0F0"));
+    platform.boxAnswers = {MsgResult::No, MsgResult::Cancel};
+    ASSERT_TRUE(form->sessionMayEnd([] { return true; }));
+    change(QStringLiteral("00F"));  // clears the boxes shown so far
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(boxTexts(), QStringList{kQuestion});
+    EXPECT_TRUE(form->isVisible());
+}
+
 #if QT_CONFIG(sessionmanager)
 // The application's own session manager on a platform that gives no leave to
 // interact (the offscreen one): the window hears it, asks nothing and writes nothing.
