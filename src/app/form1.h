@@ -85,6 +85,10 @@ public:
 
     // Document operations.
     bool LoadColorIni();
+    // The text read from the document path as the document, as LoadColorIni
+    // takes it: true when the format's reader accepted it; otherwise after
+    // the warning.
+    bool takeDocument(const TextFileText& read);
     // Writes the document text to the document path; on failure shows a warning
     // naming the path and the reason, and returns false.
     bool SaveColorIni();

@@ -6,7 +6,9 @@
 #include "app/appinfo.h"
 #include "document/colorini.h"
 #include "filecmds/conversion.h"
+#include "platform/conversionfile.h"
 #include "platform/cp932.h"
+#include "platform/fileidentity.h"
 #include "platform/fileio.h"
 #include "platform/qtext.h"
 #include "platform/textfile.h"
@@ -352,39 +354,6 @@ bool occupied(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-std::filesystem::path systemPath(const QString& path)
-{
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-// The name a file will have once written, for a file that may not exist yet:
-// its folder with links resolved, so that two spellings of one folder give
-// one name.
-QString writtenName(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : QDir(folder).filePath(info.fileName());
-}
-
-// Two names of one file: one file on disk (a symbolic or hard link, another
-// spelling of its folder, a file system that ignores letter case), or, for
-// files still to be written, one name apart from letter case, as the window
-// compares a conversion's paths. Every command asks this one question before
-// it writes a file that must not be one it reads or has written.
-bool sameFile(const QString& a, const QString& b)
-{
-    std::error_code error;
-    if (std::filesystem::equivalent(systemPath(a), systemPath(b), error) && !error)
-        return true;
-    return sameConversionPath(a.toStdU16String(), b.toStdU16String()) ||
-           sameConversionPath(writtenName(a).toStdU16String(), writtenName(b).toStdU16String());
-}
-
 // The files layer's warning, naming the file as every message names one.
 QString fileErrorText(FileError error)
 {
@@ -408,6 +377,12 @@ struct Document {
 
 // A scheme read as the window opens one: the format's reader checks and
 // normalises every line.
+// The window's warning for a file that the format's reader refused, with the line.
+QString colorIniRefusal(const QString& path, const ColorIniRead& document)
+{
+    return qs(colorIniWarning(shownFileName(path).toStdU16String(), document.error)) + lineNote(document.line);
+}
+
 Document readDocument(const QString& path)
 {
     TextFileRead read = readTextLines(path, Cp932Check::RoundTrip);
@@ -415,9 +390,18 @@ Document readDocument(const QString& path)
         return {{}, fileErrorText(*read.error), {}, {}};
     ColorIniRead document = readColorIni(read.lines);
     if (document.error != ColorIniRead::Error::None)
-        return {{}, qs(colorIniWarning(shownFileName(path).toStdU16String(), document.error)) + lineNote(document.line),
-                {}, {}};
+        return {{}, colorIniRefusal(path, document), {}, {}};
     return {std::move(document.text), {}, std::move(read.otherFormLines), read.state};
+}
+
+// The warning the window shows when it opens what was read from path; empty
+// when it opens it as a document.
+QString documentWarning(const QString& path, const TextFileText& read)
+{
+    if (read.error)
+        return fileErrorText(*read.error);
+    const ColorIniRead document = readColorIni(read.text);
+    return document.error == ColorIniRead::Error::None ? QString() : colorIniRefusal(path, document);
 }
 
 // The pairs of the scheme's preview whose contrast is below the minimum, the
@@ -486,10 +470,13 @@ public:
     // One old file to one new file; false when it was refused or not written.
     bool convert(const QString& source, const QString& destination)
     {
-        if (sameFile(source, destination))
-            return refuse(shownFileName(source) + kCrLf + kCrLf + qs(kSamePathRefusal));
-        if (!QFileInfo::exists(source))
-            return refuse(shownFileName(source) + kCrLf + kCrLf + qs(kMissingSourceRefusal));
+        const auto refusalText = [&](ConversionRefusal refusal) {
+            return refusal == ConversionRefusal::SamePath
+                       ? shownFileName(source) + kCrLf + kCrLf + qs(kSamePathRefusal)
+                       : shownFileName(source) + kCrLf + kCrLf + qs(kMissingSourceRefusal);
+        };
+        if (const auto refusal = refuseConversion(source, destination))
+            return refuse(refusalText(*refusal));
         // Two sources of one name in a batch land on one destination: the
         // second would silently replace the first one's result.
         const auto writtenBefore = [&](const QString& done) { return sameFile(done, destination); };
@@ -500,24 +487,26 @@ public:
             return refuse(shownFileName(destination) + kCrLf + kCrLf + QStringLiteral("は既に存在します。") + kCrLf +
                           QStringLiteral("上書きするには --force を指定してください。"));
 
-        // The source is only read: a character with two byte forms is carried
-        // over and written in its preferred form, as the window converts it.
-        const TextFileRead read = readTextLines(source);
-        if (read.error)
-            return refuse(fileErrorText(*read.error));
-        const Ver071Conversion converted = convertVer071(read.lines);
-        if (converted.error != Ver071Conversion::Error::None)
-            return refuse(qs(ver071FailureMessage(shownFileName(source).toStdU16String(), converted.error)) +
-                          lineNote(converted.line));
-        if (const auto error = writeTextFile(destination, converted.text, WriteTarget::Document))
-            return refuse(fileErrorText(*error));
+        const ConvertedFile run = convertOldFile(source, destination);
+        switch (run.ending) {
+        case ConvertedFile::Ending::Refused:
+            return refuse(refusalText(run.refusal));
+        case ConvertedFile::Ending::SourceUnreadable:
+        case ConvertedFile::Ending::Unwritable:
+            return refuse(fileErrorText(*run.error));
+        case ConvertedFile::Ending::NotOldFormat:
+            return refuse(qs(ver071FailureMessage(shownFileName(source).toStdU16String(), run.converted.error)) +
+                          lineNote(run.converted.line));
+        case ConvertedFile::Ending::Written:
+            break;
+        }
         m_written << destination;
 
         // The window opens the new file as its document; a file it would refuse
         // is a failed conversion even though it was written.
-        const Document reread = readDocument(destination);
-        if (!reread.warning.isEmpty()) {
-            say(m_err, reread.warning);
+        const QString warning = documentWarning(destination, run.reread);
+        if (!warning.isEmpty()) {
+            say(m_err, warning);
             return refuse(qs(ver071ResultMessage(shownFileName(destination).toStdU16String(), false)));
         }
         say(m_out, qs(ver071ResultMessage(shownFileName(destination).toStdU16String(), true)));
@@ -563,11 +552,7 @@ std::vector<BatchEntry> batchEntries(const QString& path, const QString& notAFil
         return {{path, {}}};
     std::vector<BatchEntry> entries;
     std::error_code error;
-#ifdef _WIN32
-    const std::filesystem::path folder(path.toStdWString());
-#else
-    const std::filesystem::path folder(QFile::encodeName(path).toStdString());
-#endif
+    const std::filesystem::path folder = systemPath(path);
     for (auto it = std::filesystem::directory_iterator(folder, error); !error && it != std::filesystem::directory_iterator();
          it.increment(error)) {
         const QString name = entryName(it->path().filename());

@@ -4,6 +4,7 @@
 #include "document/colorini.h"
 #include "document/itemlist.h"
 #include "platform/platform.h"
+#include "platform/qtext.h"
 #include "platform/textfile.h"
 #include "platform/webview.h"
 
@@ -19,10 +20,14 @@ bool Form1::LoadColorIni()
     clearColourHistory();
     m_savedText.clear();
     m_platform.pumpEvents();
+    return takeDocument(readTextFile(m_documentPath));
+}
+
+bool Form1::takeDocument(const TextFileText& read)
+{
     // Bytes that are not CP932 are refused here. A character that CP932 can
     // write in two ways loads, and a save writes it in the code page's own form;
     // tinctora-cli check names the lines where that would happen.
-    const TextFileText read = readTextFile(m_documentPath);
     if (read.error) {
         setDocumentText({});
         warnFileError(*read.error);
@@ -32,10 +37,9 @@ bool Form1::LoadColorIni()
     ColorIniRead document = readColorIni(read.text);
     setDocumentText(std::move(document.text));
     if (document.error != ColorIniRead::Error::None) {
-        m_platform.messageBox(this,
-                              QString::fromStdU16String(colorIniWarning(
-                                  displayPath(m_documentPath).toStdU16String(), document.error)),
-                              MsgStyle::Exclamation);
+        m_platform.messageBox(
+            this, qs(colorIniWarning(displayPath(m_documentPath).toStdU16String(), document.error)),
+            MsgStyle::Exclamation);
         return false;
     }
     m_savedText = m_documentText;

@@ -133,15 +133,17 @@ std::u16string ver071FailureMessage(std::u16string_view sourcePath, Ver071Conver
     return text;
 }
 
+std::u16string upperCasedFileName(std::u16string_view name)
+{
+    std::u16string upper(name);
+    for (char16_t& c : upper)
+        c = fileNameUpperCase(c);
+    return upper;
+}
+
 bool sameConversionPath(std::u16string_view source, std::u16string_view destination)
 {
-    if (source.size() != destination.size())
-        return false;
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        if (fileNameUpperCase(source[i]) != fileNameUpperCase(destination[i]))
-            return false;
-    }
-    return true;
+    return source.size() == destination.size() && upperCasedFileName(source) == upperCasedFileName(destination);
 }
 
 std::u16string ver071ResultMessage(std::u16string_view destinationPath, bool opened)

@@ -21,8 +21,11 @@ Ver071Conversion convertVer071(const std::vector<std::u16string>& sourceLines);
 // The 6-line warning text of a failure ending (source path first), lines joined by CR LF.
 std::u16string ver071FailureMessage(std::u16string_view sourcePath, Ver071Conversion::Error error);
 
-// Equal once both are upper-cased code unit by code unit, as Windows compares
-// file names: the conversion refuses such a destination.
+// A file name upper-cased code unit by code unit, as Windows compares names.
+std::u16string upperCasedFileName(std::u16string_view name);
+
+// Equal once both are upper-cased as Windows compares file names: the
+// conversion refuses such a destination.
 bool sameConversionPath(std::u16string_view source, std::u16string_view destination);
 
 // The refusals before anything is read.

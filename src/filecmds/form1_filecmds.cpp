@@ -3,59 +3,20 @@
 
 #include "app/appinfo.h"
 #include "filecmds/conversion.h"
+#include "platform/conversionfile.h"
+#include "platform/fileidentity.h"
 #include "filecmds/filedialogs.h"
 #include "platform/platform.h"
 #include "platform/qtext.h"
 #include "platform/textfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
 
 namespace tinctora {
 
 namespace {
-
-std::filesystem::path fsPath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-// Two names of one file: a link, another spelling of the folder, or a file
-// system that ignores letter case. Writing the destination would then replace
-// the source.
-bool sameFileOnDisk(const QString& a, const QString& b)
-{
-    std::error_code error;
-    return std::filesystem::equivalent(fsPath(a), fsPath(b), error) && !error;
-}
-
-// The file a path will name once written, for paths whose file may not exist
-// yet: its folder resolved, a symbolic link followed.
-QString writtenFile(const QString& path)
-{
-    QFileInfo info(path);
-    if (info.isSymLink())
-        info = QFileInfo(info.symLinkTarget());
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    QString file = QDir::cleanPath(QDir(folder.isEmpty() ? info.absolutePath() : folder).filePath(info.fileName()));
-#ifdef Q_OS_WIN
-    file = file.toLower();
-#endif
-    return file;
-}
-
-bool sameFileOnceWritten(const QString& a, const QString& b)
-{
-    return sameFileOnDisk(a, b) || writtenFile(a) == writtenFile(b);
-}
 
 const QString kWriting = QStringLiteral("書き込み中...");
 const QString kReading = QStringLiteral("読み込み中...");
@@ -163,7 +124,7 @@ void Form1::saveAsCommand()
 
 bool Form1::refusePreviewPageDestination(const QString& path)
 {
-    if (!sameFileOnceWritten(path, m_previewPath))
+    if (!sameFile(path, m_previewPath))
         return false;
     m_platform.messageBox(this,
                           displayPath(path) +
@@ -225,15 +186,16 @@ void Form1::convertCommand()
     if (!destination)
         return;
 
-    // The source is never written, whatever name the destination was given.
-    if (sameConversionPath(source.toStdU16String(), destination->toStdU16String()) ||
-        sameFileOnDisk(source, *destination)) {
+    // The refusals in the order the user meets them: the page is a
+    // destination of this program's own.
+    const std::optional<ConversionRefusal> refusal = refuseConversion(source, *destination);
+    if (refusal == ConversionRefusal::SamePath) {
         m_platform.messageBox(this, qs(kSamePathRefusal), MsgStyle::Exclamation);
         return;
     }
     if (refusePreviewPageDestination(*destination))
         return;
-    if (!m_platform.fileExists(source)) {
+    if (refusal == ConversionRefusal::SourceMissing) {
         m_platform.messageBox(this, qs(kMissingSourceRefusal), MsgStyle::Exclamation);
         return;
     }
@@ -249,46 +211,63 @@ void Form1::convertCommand()
     // From here on the previous document is gone.
     std::optional<InputDiscard> discarding(std::in_place, *this);
     std::optional<LoadInProgress> converting(std::in_place, *this);
-    clearColourHistory();
-    m_documentPath = source;
-    showProgressCaption(source, QStringLiteral("変換中..."));
-    m_platform.setBusy(true);
-    m_platform.pumpEvents();
+    const ConvertedFile run = convertOldFile(source, *destination, [&](ConversionStep step) {
+        switch (step) {
+        case ConversionStep::Converting:
+            clearColourHistory();
+            m_documentPath = source;
+            showProgressCaption(source, QStringLiteral("変換中..."));
+            m_platform.setBusy(true);
+            m_platform.pumpEvents();
+            break;
+        case ConversionStep::Writing:
+            m_documentPath = *destination;
+            showProgressCaption(m_documentPath, kWriting);
+            break;
+        case ConversionStep::Reading:
+            // As LoadColorIni reads a document.
+            showProgressCaption(m_documentPath, kReading);
+            m_savedText.clear();
+            m_platform.pumpEvents();
+            break;
+        }
+    });
 
     // Every ending without a document: the text box keeps what was built.
-    auto endWithoutDocument = [this] {
+    const auto endWithoutDocument = [this] {
         m_documentPath.clear();
         setWindowTitle(m_baseCaption);
         m_platform.setBusy(false);
     };
-
-    const TextFileRead read = readTextLines(source);
-    if (read.error) {
+    switch (run.ending) {
+    case ConvertedFile::Ending::Refused:
+        // The source went, or took the destination's place, since the checks.
+        m_platform.messageBox(
+            this, qs(run.refusal == ConversionRefusal::SamePath ? kSamePathRefusal : kMissingSourceRefusal),
+            MsgStyle::Exclamation);
+        return;
+    case ConvertedFile::Ending::SourceUnreadable:
         setDocumentText({});
-        warnFileError(*read.error);
+        warnFileError(*run.error);
         endWithoutDocument();
         return;
-    }
-    Ver071Conversion converted = convertVer071(read.lines);
-    setDocumentText(std::move(converted.text));
-    if (converted.error != Ver071Conversion::Error::None) {
-        m_platform.messageBox(this, qs(ver071FailureMessage(source.toStdU16String(), converted.error)),
+    case ConvertedFile::Ending::NotOldFormat:
+        setDocumentText(run.converted.text);
+        m_platform.messageBox(this, qs(ver071FailureMessage(source.toStdU16String(), run.converted.error)),
                               MsgStyle::Exclamation);
         endWithoutDocument();
         return;
-    }
-
-    m_documentPath = *destination;
-    showProgressCaption(m_documentPath, kWriting);
-    // SaveColorIni has already said why the write failed; the old file at the
-    // destination, if any, is as it was.
-    if (!SaveColorIni()) {
+    case ConvertedFile::Ending::Unwritable:
+        // The old file at the destination, if any, is as it was.
+        setDocumentText(run.converted.text);
+        warnFileError(*run.error);
         endWithoutDocument();
         return;
+    case ConvertedFile::Ending::Written:
+        break;
     }
 
-    showProgressCaption(m_documentPath, kReading);
-    const bool loaded = LoadColorIni();
+    const bool loaded = takeDocument(run.reread);
     converting.reset();
     if (loaded) {
         RefreshItemList();
