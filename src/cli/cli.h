@@ -19,6 +19,10 @@ enum ExitCode {
 // to out as the raw CP932 bytes of the file the window writes.
 int runCli(const QStringList& arguments, QIODevice& out, QIODevice& err);
 
+struct CommandLine;
+// The same for a line already read (see parseCommandLine()).
+int runCli(const CommandLine& line, QIODevice& out, QIODevice& err);
+
 // A test seam: called by normalize with the file's path after it has read the
 // file and before it looks whether another program has changed the file
 // since, so that a test can stand for that program. Null in the program.

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "cli/commandline.h"
 #include "cli/filenames.h"
 
 #include "platform/fileio.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFont>
 
-#include <cstring>
 #include <memory>
 
 #include <cstdio>
@@ -18,28 +18,34 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 namespace {
 
-// Whether the command draws pictures: its first word that is neither an
-// option nor an option's value is render or gallery.
-bool drawsPictures(int argc, char* argv[])
+// The arguments after the program's name, read before any application object
+// is made: which one to make depends on the command.
+QStringList argumentsOf(int argc, char* argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        const char* word = argv[i];
-        if (std::strcmp(word, "--") == 0)
-            return i + 1 < argc && (std::strcmp(argv[i + 1], "render") == 0 || std::strcmp(argv[i + 1], "gallery") == 0);
-        if (std::strcmp(word, "-o") == 0 || std::strcmp(word, "--output") == 0 || std::strcmp(word, "--to-dir") == 0 ||
-            std::strcmp(word, "--min") == 0) {
-            ++i;
-            continue;
-        }
-        if (word[0] == '-')
-            continue;
-        return std::strcmp(word, "render") == 0 || std::strcmp(word, "gallery") == 0;
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    // Windows hands over the command line in UTF-16: every name is representable.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    if (wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            arguments << QString::fromWCharArray(words[i]);
+        LocalFree(words);
     }
-    return false;
+#else
+    // Names are bytes here; Qt's own decoding would turn a name that is not
+    // UTF-8 into another name.
+    for (int i = 1; i < argc; ++i)
+        arguments << tinctora::cli::decodeFileName(QByteArray(argv[i]));
+#endif
+    return arguments;
 }
 
 // The offscreen platform asks for the session's runtime folder, which a
@@ -68,9 +74,10 @@ int main(int argc, char* argv[])
 #endif
     int result = 0;
     {
+        const tinctora::cli::CommandLine line = tinctora::cli::parseCommandLine(argumentsOf(argc, argv));
         // Pictures are drawn by the window's HTML view, without a display.
         std::unique_ptr<QCoreApplication> application;
-        if (drawsPictures(argc, argv)) {
+        if (line.command && line.command->drawsPictures) {
 #ifndef Q_OS_WIN
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -87,17 +94,7 @@ int main(int argc, char* argv[])
         // terminal the lines of stdout and stderr come out in the order written.
         out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
         err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-#ifdef Q_OS_WIN
-        // Windows hands over the command line in UTF-16: every name is representable.
-        const QStringList arguments = QCoreApplication::arguments().mid(1);
-#else
-        // Names are bytes here; Qt's own decoding would turn a name that is not
-        // UTF-8 into another name.
-        QStringList arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments << tinctora::cli::decodeFileName(QByteArray(argv[i]));
-#endif
-        result = tinctora::cli::runCli(arguments, out, err);
+        result = tinctora::cli::runCli(line, out, err);
     }
 #ifdef Q_OS_WIN
     SetConsoleOutputCP(consoleCodePage);

@@ -1,0 +1,226 @@
+#include "cli/commandline.h"
+
+#include "cli/commands.h"
+#include "cli/filenames.h"
+#include "preview/contrast.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <iterator>
+
+namespace tinctora::cli {
+
+namespace {
+
+// The commands, in the order the help lists them.
+const Command kCommands[] = {
+    {"check", kContrast | kMinimum, 1, -1, 1, -1, false, check},
+    {"convert", kForce | kToDir, 2, 2, 1, -1, false, convert},
+    {"preview", kOutput, 1, 1, 1, 1, false, preview},
+    {"normalize", kOutput, 1, 1, 1, 1, false, normalize},
+    {"render", kToDir | kOutput | kOutputOrToDir, 1, 1, 1, -1, true, render},
+    {"gallery", kOutput | kOutputNeeded, 1, 1, 1, 1, true, gallery},
+};
+
+const Command* commandNamed(const QString& name)
+{
+    for (const Command& command : kCommands) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
+// The options as QCommandLineParser knows them; its own help and version
+// options are English, so ours are declared like the others.
+struct Options {
+    QCommandLineOption force{{QStringLiteral("f"), QStringLiteral("force")}};
+    QCommandLineOption toDir{QStringLiteral("to-dir"), {}, QStringLiteral("DIR")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")}, {}, QStringLiteral("FILE")};
+    QCommandLineOption contrast{QStringLiteral("contrast")};
+    QCommandLineOption minimum{QStringLiteral("min"), {}, QStringLiteral("RATIO")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{{QStringLiteral("V"), QStringLiteral("version")}};
+};
+
+// The long name of the option an argument names ("-o" -> "--output"), for messages.
+QString longName(const Options& options, const QString& argument)
+{
+    const QString name = argument.section(u'=', 0, 0).remove(QRegularExpression(QStringLiteral("^--?")));
+    for (const QCommandLineOption* option : {&options.force, &options.toDir, &options.output, &options.contrast,
+                                             &options.minimum, &options.help, &options.version}) {
+        if (option->names().contains(name))
+            return QStringLiteral("--") + option->names().constLast();
+    }
+    return argument;
+}
+
+}  // namespace
+
+QString synopsis()
+{
+    return QStringLiteral(
+        "使い方:\n"
+        "  tinctora-cli check [--contrast [--min RATIO]] FILE...\n"
+        "  tinctora-cli convert [--force] SOURCE DEST\n"
+        "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
+        "  tinctora-cli preview FILE [--output PAGE]\n"
+        "  tinctora-cli normalize FILE [--output OUT]\n"
+        "  tinctora-cli render SCHEME... (--output FILE.png | --to-dir DIR)\n"
+        "  tinctora-cli gallery DIR --output PAGE.html\n"
+        "  tinctora-cli --help\n"
+        "  tinctora-cli --version");
+}
+
+QString helpText()
+{
+    return synopsis() + QStringLiteral(
+                            "\n\n"
+                            "コマンド:\n"
+                            "  check      color.iniをウィンドウと同じ規則で読み込み、ファイルごとに\n"
+                            "             「OK」か、ウィンドウが表示するのと同じ警告を表示します。\n"
+                            "             --contrastを指定すると、プレビューで文字と背景のコントラスト比が\n"
+                            "             RATIO(既定は3.00)に満たない組み合わせを悪い順に表示します。\n"
+                            "  convert    ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換してDESTに保存します。\n"
+                            "             変換前のファイルは書き換えません。既にあるDESTは--forceを\n"
+                            "             指定したときだけ上書きします。\n"
+                            "             --to-dir DIRを指定すると、各SOURCEを同じファイル名でDIRに\n"
+                            "             変換します。SOURCEにフォルダーを指定すると、その中の.iniファイルを\n"
+                            "             すべて変換します。\n"
+                            "  preview    ウィンドウが書き出すのと同じプレビューページ(Shift_JIS)を\n"
+                            "             PAGEに、--outputがなければ標準出力に書き出します。\n"
+                            "  normalize  ウィンドウで開いて保存したときと同じ内容をOUTに、--outputが\n"
+                            "             なければFILE自身に書き込みます。\n"
+                            "  render     ウィンドウのプレビューと同じ絵を、ページ全体の高さでPNGに\n"
+                            "             書き出します。1つのSCHEMEは--outputに、いくつでも--to-dir DIRに\n"
+                            "             同じ名前(.png)で書き出します。\n"
+                            "  gallery    DIRの.iniファイルをすべて、名前とプレビューの絵と読みやすさの\n"
+                            "             確認の結果で1枚のHTMLページ(UTF-8)に並べます。\n"
+                            "\n"
+                            "オプション:\n"
+                            "  -f, --force        既にある変換先を上書きします(convert)。\n"
+                            "  --to-dir DIR       書き出し先のフォルダーです(convert、render)。\n"
+                            "  --contrast         文字と背景のコントラスト比を確かめます(check)。\n"
+                            "  --min RATIO        求めるコントラスト比です。既定は3.00(check --contrast)。\n"
+                            "  -o, --output FILE  書き出し先のファイルです(preview、normalize、render、gallery)。\n"
+                            "  -h, --help         このヘルプを表示します。\n"
+                            "  -V, --version      バージョンを表示します。\n"
+                            "  --                 これより後の引数はすべてファイル名として扱います。\n"
+                            "\n"
+                            "終了コード: 0 成功、1 受け付けられないファイル・飛ばしたファイルまたは書き込みの失敗、"
+                            "2 使い方の誤り");
+}
+
+
+CommandLine parseCommandLine(const QStringList& arguments)
+{
+    CommandLine line;
+    auto fail = [&line](const QString& message) {
+        if (line.error.isEmpty())
+            line.error = message;
+    };
+    const Options options;
+    QCommandLineParser parser;
+    parser.addOptions({options.force, options.toDir, options.output, options.contrast, options.minimum, options.help,
+                       options.version});
+    // QCommandLineParser takes the program name first.
+    const bool parsed = parser.parse(QStringList{QStringLiteral("tinctora-cli")} + arguments);
+    line.help = parser.isSet(options.help);
+    line.version = parser.isSet(options.version);
+    if (!parsed) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            // Named as typed: the first argument that carries the unknown name.
+            const QString& name = unknown.constFirst();
+            QString typed = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+            for (const QString& argument : arguments) {
+                if (argument == u"--")
+                    break;
+                if (argument.startsWith(u'-') && argument.section(u'=', 0, 0).endsWith(name)) {
+                    typed = argument.section(u'=', 0, 0);
+                    break;
+                }
+            }
+            fail(QStringLiteral("不明なオプションです: %1").arg(shownFileName(typed)));
+        } else {
+            // The parser's only other complaint: the line ends where a value was due.
+            fail(QStringLiteral("オプション %1 には値を指定してください。").arg(longName(options, arguments.constLast())));
+        }
+    }
+    if (!line.error.isEmpty() || line.help || line.version)
+        return line;
+
+    line.force = parser.isSet(options.force);
+    auto takeValue = [&](const QCommandLineOption& option, std::optional<QString>& slot) {
+        const QStringList values = parser.values(option);
+        const QString name = QStringLiteral("--") + option.names().constLast();
+        if (values.isEmpty())
+            return;
+        if (values.contains(QString()))
+            fail(QStringLiteral("オプション %1 には値を指定してください。").arg(name));
+        else if (values.size() > 1)
+            fail(QStringLiteral("オプション %1 が2回以上指定されています。").arg(name));
+        else
+            slot = values.constFirst();
+    };
+    takeValue(options.toDir, line.toDir);
+    takeValue(options.output, line.output);
+    line.contrast = parser.isSet(options.contrast);
+    takeValue(options.minimum, line.minimumText);
+    line.operands = parser.positionalArguments();
+    const QString name = line.operands.isEmpty() ? QString() : line.operands.takeFirst();
+    if (!line.error.isEmpty())
+        return line;
+
+    if (name.isEmpty()) {
+        fail(QStringLiteral("コマンドを指定してください。"));
+        return line;
+    }
+    const Command* command = commandNamed(name);
+    if (!command) {
+        fail(QStringLiteral("不明なコマンドです: %1").arg(shownFileName(name)));
+        return line;
+    }
+
+    if (command->options & kMinimum) {
+        line.minimum = kDefaultMinimumContrast;
+        if (line.minimumText && !line.contrast)
+            fail(QStringLiteral("オプション --min は --contrast と一緒に指定してください。"));
+        if (line.minimumText) {
+            bool number = false;
+            line.minimum = line.minimumText->toDouble(&number);
+            if (!number || !(line.minimum >= 1.0 && line.minimum <= 21.0))
+                fail(QStringLiteral("オプション --min には1から21までの数を指定してください: %1")
+                         .arg(shownFileName(*line.minimumText)));
+        }
+    }
+    const std::pair<Option, bool> given[] = {{kContrast, line.contrast},
+                                             {kMinimum, line.minimumText.has_value()},
+                                             {kForce, line.force},
+                                             {kToDir, line.toDir.has_value()},
+                                             {kOutput, line.output.has_value()}};
+    const char* const names[] = {"--contrast", "--min", "--force", "--to-dir", "--output"};
+    for (std::size_t i = 0; i < std::size(given); ++i) {
+        if (given[i].second && !(command->options & given[i].first))
+            fail(QStringLiteral("オプション %1 は %2 では使えません。").arg(QLatin1String(names[i]), name));
+    }
+    const int least = line.toDir ? command->leastWithToDir : command->leastOperands;
+    const int most = line.toDir ? command->mostWithToDir : command->mostOperands;
+    if (line.operands.size() < least)
+        fail(QStringLiteral("引数が足りません。"));
+    else if (most >= 0 && line.operands.size() > most)
+        fail(QStringLiteral("引数が多すぎます: %1").arg(shownFileName(line.operands[most])));
+    if ((command->options & kOutputOrToDir) && line.output && line.toDir)
+        fail(QStringLiteral("--output と --to-dir は一緒に指定できません。"));
+    else if ((command->options & kOutputOrToDir) && !line.output && !line.toDir)
+        fail(QStringLiteral("%1 には --output か --to-dir を指定してください。").arg(name));
+    if ((command->options & kOutputNeeded) && !line.output)
+        fail(QStringLiteral("%1 には --output を指定してください。").arg(name));
+    if (line.error.isEmpty())
+        line.command = command;
+    return line;
+}
+
+}  // namespace tinctora::cli
