@@ -4,6 +4,8 @@
 #include "app/itemcombo.h"
 #include "app/settingsfile.h"
 #include "document/itemlist.h"
+#include "editing/colourhistory.h"
+#include "preview/previewpage.h"
 #include "platform/platform.h"
 #include "platform/qtplatform.h"
 #include "platform/qtext.h"
@@ -84,7 +86,10 @@ Form1::Form1(Platform& platform, const QString& programFolder, const QString& da
       m_platform(platform),
       m_appDir(QDir::toNativeSeparators(programFolder)),
       m_dataDir(QDir::toNativeSeparators(dataFolder)),
-      m_executableStem(qs(app::kExecutableStem))
+      m_executableStem(qs(app::kExecutableStem)),
+      m_documentState(std::make_unique<FileState>()),
+      m_preview(std::make_unique<PreviewPage>()),
+      m_history(std::make_unique<ColourHistory>())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -462,7 +467,7 @@ void Form1::cmbCOLOR_Click()
 void Form1::setDocumentText(std::u16string text)
 {
     m_documentText = std::move(text);
-    ++m_documentTextCount;
+    m_itemsFromText = false;
     // The box breaks lines at CR LF as it does at LF, so it is given the text as
     // it is: replacing the line ends first costs a copy, and Qt replaces in runs
     // of matches that each move the rest of the text, quadratic in a long text.

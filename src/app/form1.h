@@ -1,15 +1,12 @@
 #pragma once
 
-#include "editing/colourhistory.h"
-#include "platform/textfile.h"
-#include "preview/previewpage.h"
-
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +24,14 @@ class QStringListModel;
 
 namespace tinctora {
 
+class ColourHistory;
 class Platform;
 class WebView;
+struct FileError;
+struct FileState;
 struct LineChange;
+struct PreviewPage;
+struct TextFileText;
 
 // The size of the window's HTML view on a screen: what a picture of the
 // preview is drawn at, as the window would show it there.
@@ -188,10 +190,17 @@ private:
     // Colour commands (src/editing/form1_editing.cpp); their helpers are declared here too.
     void pickColorCommand();
     void directInputCommand();
-    // The rebuild after a colour change, for the replaced lines only; false,
-    // with nothing touched, when the list or the page was not built from the
-    // document as it stands.
-    bool refreshChangedLines(LineChange& change);
+    // The text box after a colour change: each replaced line where it stands,
+    // and the document text taken from the change; false, with nothing
+    // touched, where the box's places are not the document's.
+    bool replaceChangedLines(LineChange& change);
+    // The list and the page from the document text (RefreshItemList). A change
+    // names the item lines that are new since they were last built, and only
+    // those are built again; without one, everything is.
+    void rebuildFromDocument(const LineChange* change);
+    // The entries of the changed lines; false, with nothing touched, when the
+    // list has no entry for one of them.
+    bool rebuildChangedEntries(const LineChange& change);
     void showItemLine(const LineChange& change, int index, int scrollX, int scrollY);
     // The document after a colour change, an undo or a redo: the text box, the
     // list and the page rebuilt, entry `index` selected and its line in view.
@@ -218,22 +227,22 @@ private:
     std::optional<std::u16string> m_textAnsweredAtSessionEnd;
     // The file at the document path as last read or written here, to tell
     // whether another program has written it since.
-    FileState m_documentState;
+    std::unique_ptr<FileState> m_documentState;
     std::vector<std::u16string> m_catalogue;
     QString m_currentAnchor;
     QString m_previewPath;
     bool m_previewWarned = false;
     int m_loadsInProgress = 0;
     int m_inputDiscards = 0;
-    PreviewPage m_preview;
+    std::unique_ptr<PreviewPage> m_preview;
     bool m_previewWritten = false;
-    // setDocumentText counts the texts; the list and the page were built from text number m_builtText.
-    unsigned long long m_documentTextCount = 0;
-    unsigned long long m_builtText = ~0ull;
+    // Whether the list and the page were built from the document text as it
+    // stands; setDocumentText makes it false.
+    bool m_itemsFromText = false;
     // Whether each position of the text box is that of the document with each
     // CR LF taken as one line break, so that a line can be replaced where it stands.
     bool m_textBoxMirrors = false;
-    ColourHistory m_history;
+    std::unique_ptr<ColourHistory> m_history;
 
     QPushButton* cmdOPEN = nullptr;
     QPushButton* cmdSAVE = nullptr;

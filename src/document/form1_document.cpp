@@ -3,6 +3,8 @@
 
 #include "document/colorini.h"
 #include "document/itemlist.h"
+#include "editing/colorchange.h"
+#include "preview/previewpage.h"
 #include "platform/platform.h"
 #include "platform/qtext.h"
 #include "platform/textfile.h"
@@ -13,6 +15,18 @@
 #include <QStringListModel>
 
 namespace tinctora {
+
+namespace {
+
+// An entry of the list, made in place as the list's own string.
+QString entryOf(const DescribedLine& item)
+{
+    QString entry(static_cast<qsizetype>(entryLength(item)), Qt::Uninitialized);
+    writeEntry(item, reinterpret_cast<char16_t*>(entry.data()));
+    return entry;
+}
+
+}  // namespace
 
 bool Form1::LoadColorIni()
 {
@@ -33,7 +47,7 @@ bool Form1::takeDocument(const TextFileText& read)
         warnFileError(*read.error);
         return false;
     }
-    m_documentState = read.state;
+    *m_documentState = read.state;
     ColorIniRead document = readColorIni(read.text);
     setDocumentText(std::move(document.text));
     if (document.error != ColorIniRead::Error::None) {
@@ -53,7 +67,7 @@ bool Form1::SaveColorIni()
         warnFileError(*error);
         return false;
     }
-    m_documentState = written;
+    *m_documentState = written;
     m_savedText = m_documentText;
     return true;
 }
@@ -78,27 +92,57 @@ void Form1::LoadItemCatalog()
 
 void Form1::RefreshItemList()
 {
+    rebuildFromDocument(nullptr);
+}
+
+void Form1::rebuildFromDocument(const LineChange* change)
+{
     if (m_documentText.empty())
         return;
-    // Each entry is made once, as the list's own string.
-    const std::vector<DescribedLine> described = describeItemLines(m_documentText, m_catalogue);
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(described.size()));
-    for (const DescribedLine& item : described) {
-        QString entry(static_cast<qsizetype>(entryLength(item)), Qt::Uninitialized);
-        writeEntry(item, reinterpret_cast<char16_t*>(entry.data()));
-        list << std::move(entry);
+    // A change is only worth taking as such when the list was built from the
+    // text before it: after a rejected load the list is still the earlier
+    // document's.
+    if (!m_itemsFromText || (change && !rebuildChangedEntries(*change)))
+        change = nullptr;
+    if (!change) {
+        // Each entry is made once, as the list's own string.
+        const std::vector<DescribedLine> described = describeItemLines(m_documentText, m_catalogue);
+        QStringList list;
+        list.reserve(static_cast<qsizetype>(described.size()));
+        for (const DescribedLine& item : described)
+            list << entryOf(item);
+        const QSignalBlocker quiet(cmbCOLOR);
+        m_items->setStringList(list);
     }
     {
         const QSignalBlocker quiet(cmbCOLOR);
-        m_items->setStringList(list);
         cmbCOLOR->setCurrentIndex(-1);
     }
-    if (!list.isEmpty())
+    if (m_items->rowCount() > 0)
         setListIndex(0);
-    WritePreviewPage();
+    if (change) {
+        updatePreviewPage(*m_preview, m_documentText, {change->lines.begin(), change->lines.end()});
+        m_previewWritten = writePreviewText();
+    } else {
+        WritePreviewPage();
+    }
     showPreviewPage();
-    m_builtText = m_documentTextCount;
+    m_itemsFromText = true;
+}
+
+bool Form1::rebuildChangedEntries(const LineChange& change)
+{
+    const int rows = m_items->rowCount();
+    for (const LineChange::Line& line : change.lines) {
+        if (line.itemIndex >= static_cast<std::size_t>(rows))
+            return false;
+    }
+    for (const LineChange::Line& line : change.lines) {
+        const auto newLine = std::u16string_view(m_documentText).substr(line.newAt, line.newLength);
+        m_items->setData(m_items->index(static_cast<int>(line.itemIndex)),
+                         entryOf({describeKey(m_catalogue, itemKey(newLine)), newLine}));
+    }
+    return true;
 }
 
 }  // namespace tinctora

@@ -108,7 +108,7 @@ void Form1::ApplyItemColor(const QString& digits)
     const std::u16string newLine = lineWithDigits(oldLine, digits.toStdU16String());
     LineChange change = changeWholeLines(m_documentText, oldLine, newLine);
     if (auto edit = editOf(change, static_cast<std::size_t>(index), oldLine, newLine))
-        m_history.record(std::move(*edit));
+        m_history->record(std::move(*edit));
     applyLineChange(std::move(change), index);
     updateEditMenu();
 }
@@ -117,7 +117,9 @@ void Form1::applyLineChange(LineChange change, int index)
 {
     const int scrollX = txtCOLOR->horizontalScrollBar()->value();
     const int scrollY = txtCOLOR->verticalScrollBar()->value();
-    if (!refreshChangedLines(change)) {
+    if (replaceChangedLines(change)) {
+        rebuildFromDocument(&change);
+    } else {
         setDocumentText(std::move(change.text));
         RefreshItemList();
     }
@@ -149,8 +151,8 @@ void Form1::buildEditMenu()
 
 void Form1::updateEditMenu()
 {
-    const ColourEdit* undo = m_documentPath.isEmpty() ? nullptr : m_history.nextUndo();
-    const ColourEdit* redo = m_documentPath.isEmpty() ? nullptr : m_history.nextRedo();
+    const ColourEdit* undo = m_documentPath.isEmpty() ? nullptr : m_history->nextUndo();
+    const ColourEdit* redo = m_documentPath.isEmpty() ? nullptr : m_history->nextRedo();
     MENU_EDIT_UNDO->setText(qs(undoCaption(undo)));
     MENU_EDIT_UNDO->setEnabled(undo != nullptr);
     MENU_EDIT_REDO->setText(qs(redoCaption(redo)));
@@ -200,7 +202,7 @@ void Form1::MENU_EDIT_CONTRAST_Click()
 
 void Form1::clearColourHistory()
 {
-    m_history.clear();
+    m_history->clear();
     if (MENU_EDIT_UNDO)
         updateEditMenu();
 }
@@ -217,7 +219,7 @@ void Form1::MENU_EDIT_REDO_Click()
 
 void Form1::stepColourHistory(bool back)
 {
-    const ColourEdit* edit = back ? m_history.nextUndo() : m_history.nextRedo();
+    const ColourEdit* edit = back ? m_history->nextUndo() : m_history->nextRedo();
     if (commandsBlocked() || m_documentPath.isEmpty() || !edit)
         return;
     const std::u16string& from = back ? edit->after : edit->before;
@@ -229,36 +231,19 @@ void Form1::stepColourHistory(bool back)
     }
     const auto index = static_cast<int>(edit->itemIndex);
     if (back)
-        m_history.undone();
+        m_history->undone();
     else
-        m_history.redone();
+        m_history->redone();
     applyLineChange(std::move(*change), index);
     updateEditMenu();
 }
 
-bool Form1::refreshChangedLines(LineChange& change)
+bool Form1::replaceChangedLines(LineChange& change)
 {
-    if (m_builtText != m_documentTextCount || !m_textBoxMirrors || change.lines.empty())
+    if (!m_textBoxMirrors || change.lines.empty())
         return false;
-    const int rows = m_items->rowCount();
-    std::vector<QString> entries;
-    entries.reserve(change.lines.size());
-    for (const LineChange::Line& line : change.lines) {
-        if (line.itemIndex >= static_cast<std::size_t>(rows))
-            return false;
-        const QString entry = m_items->data(m_items->index(static_cast<int>(line.itemIndex))).toString();
-        const QStringView oldLine = QStringView(m_documentText).sliced(static_cast<qsizetype>(line.oldAt),
-                                                                        static_cast<qsizetype>(line.oldLength));
-        if (!entry.endsWith(oldLine))
-            return false;
-        QString updated = entry.first(entry.size() - oldLine.size());
-        updated += QStringView(change.text).sliced(static_cast<qsizetype>(line.newAt),
-                                                   static_cast<qsizetype>(line.newLength));
-        entries.push_back(std::move(updated));
-    }
-
-    // The text box: each line where it stands, from the last so that the
-    // places of the earlier ones stay as they are.
+    // Each line where it stands, from the last so that the places of the
+    // earlier ones stay as they are.
     QTextDocument* box = txtCOLOR->document();
     box->setUndoRedoEnabled(false);
     QTextCursor cursor(box);
@@ -267,26 +252,10 @@ bool Form1::refreshChangedLines(LineChange& change)
         const auto at = static_cast<int>(it->oldAt - it->lineNumber);
         cursor.setPosition(at);
         cursor.setPosition(at + static_cast<int>(it->oldLength), QTextCursor::KeepAnchor);
-        QString text = QString::fromStdU16String(change.text.substr(it->newAt, it->newLength));
-        cursor.insertText(text);
+        cursor.insertText(qs(std::u16string_view(change.text).substr(it->newAt, it->newLength)));
     }
     cursor.endEditBlock();
     m_documentText = std::move(change.text);
-    const unsigned long long text = ++m_documentTextCount;
-
-    // The rest as RefreshItemList does it: the entries, the first one
-    // selected, the page written and shown.
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        m_items->setData(m_items->index(static_cast<int>(change.lines[i].itemIndex)), entries[i]);
-    {
-        const QSignalBlocker quiet(cmbCOLOR);
-        cmbCOLOR->setCurrentIndex(-1);
-    }
-    setListIndex(0);
-    updatePreviewPage(m_preview, m_documentText, {change.lines.begin(), change.lines.end()});
-    m_previewWritten = writePreviewText();
-    showPreviewPage();
-    m_builtText = text;
     return true;
 }
 

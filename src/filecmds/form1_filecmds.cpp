@@ -81,7 +81,7 @@ bool Form1::saveCommand()
     // Another program (an editor, a copy of a newer scheme) may have written
     // the file since it was read or saved here; its bytes are not replaced
     // unasked.
-    if (changedSince(m_documentPath, m_documentState) &&
+    if (changedSince(m_documentPath, *m_documentState) &&
         m_platform.messageBox(this,
                               m_documentPath +
                                   QStringLiteral("\r\n\r\nこのファイルは、読み込んだ後にほかのプログラムによって"

@@ -20,13 +20,13 @@ std::u16string Form1::PreviewColorOf(std::u16string_view key) const
 
 void Form1::WritePreviewPage()
 {
-    m_preview = previewPage(m_documentText, m_baseCaption.toStdU16String(), app::kSampleWebAddress);
+    *m_preview = previewPage(m_documentText, m_baseCaption.toStdU16String(), app::kSampleWebAddress);
     m_previewWritten = writePreviewText();
 }
 
 bool Form1::writePreviewText()
 {
-    auto error = writeTextFile(m_previewPath, m_preview.text, WriteTarget::Output);
+    auto error = writeTextFile(m_previewPath, m_preview->text, WriteTarget::Output);
     if (error) {
         // An installed program folder is often read-only: keep the page in the
         // user's cache folder instead, for the rest of the run.
@@ -34,7 +34,7 @@ bool Form1::writePreviewText()
         const QString fallback = QDir(cacheDir).filePath(QStringLiteral("preview.html"));
         if (!cacheDir.isEmpty() && QDir().mkpath(cacheDir) && fallback != m_previewPath) {
             const QString nativeFallback = QDir::toNativeSeparators(fallback);
-            if (!writeTextFile(nativeFallback, m_preview.text, WriteTarget::Output)) {
+            if (!writeTextFile(nativeFallback, m_preview->text, WriteTarget::Output)) {
                 m_previewPath = nativeFallback;
                 error.reset();
             }
@@ -59,7 +59,7 @@ void Form1::showPreviewPage()
         WebIE->navigate(m_previewPath);
         return;
     }
-    WebIE->showPage(m_previewPath, qs(m_preview.text));
+    WebIE->showPage(m_previewPath, qs(m_preview->text));
 }
 
 }  // namespace tinctora
