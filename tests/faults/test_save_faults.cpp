@@ -93,10 +93,18 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
                              << immutable->failure() << ")";
         } else {
 #ifdef _WIN32
-            GTEST_SKIP() << "the read-only attribute does not stop new files in a folder on Windows";
-#endif
+            // Permissions that refuse new files still let the files there be
+            // written in place; only a read-only drive stops both.
+            if (c.command != Command::SaveAsNewName)
+                GTEST_SKIP() << "Windows gives a test no read-only drive, and a folder closed to new files "
+                                "still lets its files be rewritten in place";
+            immutable = std::make_unique<ImmutableAttribute>(work);
+            if (!immutable->isSet())
+                GTEST_SKIP() << "no folder closed to new files: " << immutable->failure();
+#else
             mode = std::make_unique<ReadOnlyMode>(work);
             ASSERT_TRUE(mode->isSet());
+#endif
         }
         break;
     case Block::FullDisk:
