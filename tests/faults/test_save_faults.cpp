@@ -86,18 +86,22 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
         if (mount.mounted()) {
             ASSERT_TRUE(mount.makeReadOnly()) << mount.failure();
             reason = readOnlyDisk;
-        } else if (test::runningAsRoot()) {
+            break;
+        }
+        // A folder closed to new files (chattr +i, its mode, its permissions)
+        // still lets a file in it be rewritten in place; only a read-only
+        // file system refuses both.
+        if (c.command != Command::SaveAsNewName)
+            GTEST_SKIP() << "no read-only file system (" << mount.failure()
+                         << "), and a folder closed to new files lets its files be rewritten in place";
+        if (test::runningAsRoot()) {
             immutable = std::make_unique<ImmutableAttribute>(work);
             if (!immutable->isSet())
                 GTEST_SKIP() << "no read-only tmpfs (" << mount.failure() << ") and chattr +i failed ("
                              << immutable->failure() << ")";
         } else {
 #ifdef _WIN32
-            // Permissions that refuse new files still let the files there be
-            // written in place; only a read-only drive stops both.
-            if (c.command != Command::SaveAsNewName)
-                GTEST_SKIP() << "Windows gives a test no read-only drive, and a folder closed to new files "
-                                "still lets its files be rewritten in place";
+            // Its read-only attribute stops nothing; its permissions do.
             immutable = std::make_unique<ImmutableAttribute>(work);
             if (!immutable->isSet())
                 GTEST_SKIP() << "no folder closed to new files: " << immutable->failure();
