@@ -64,9 +64,10 @@ QStringList backupsOf(const QString& path);
 FileState stateOf(std::string_view bytes);
 
 // A test seam: called before each system call of the write path with the
-// call's name, it returns 0 to let the call go on, or a system error code that
-// the call then fails with as if the system had said so. A test may also end
-// the process there, to stand for a kill at that point. Null in the program.
+// call's name, it returns 0 to let the call go on, or an errno value that the
+// call then fails with as if the system had said so (on Windows, as the Win32
+// error of the same meaning). A test may also end the process there, to stand
+// for a kill at that point. Null in the program.
 using SystemCallHook = int (*)(const char* call);
 void setSystemCallHook(SystemCallHook hook);
 

@@ -29,6 +29,8 @@
 #include <unistd.h>
 #endif
 #ifdef _WIN32
+#include "support/folderlock.h"
+
 #include <windows.h>
 #else
 #include <sys/stat.h>
@@ -1004,7 +1006,26 @@ INSTANTIATE_TEST_SUITE_P(Entries, NotAFile, ::testing::ValuesIn(kNotAFileCases),
 // ---------------------------------------------------------------------------
 // A destination the system will not let us write.
 
-#ifdef __linux__
+#if defined(__linux__) || defined(_WIN32)
+#ifdef _WIN32
+// Makes a folder refuse new files: its permissions do that on Windows, its
+// read-only attribute does not.
+class LockedFolder {
+public:
+    explicit LockedFolder(const QString& path) : m_path(path) {}
+
+    // Empty when the folder is locked; otherwise why it could not be.
+    QString lock()
+    {
+        m_lock = std::make_unique<test::NoNewFiles>(m_path);
+        return m_lock->isSet() ? QString() : QString::fromStdString(m_lock->failure());
+    }
+
+private:
+    QString m_path;
+    std::unique_ptr<test::NoNewFiles> m_lock;
+};
+#else
 // Makes a folder refuse new files and replacements. Root ignores file modes,
 // so there the folder is made immutable or covered by a read-only mount.
 class LockedFolder {
@@ -1094,6 +1115,7 @@ private:
     bool m_immutable = false;
     bool m_mounted = false;
 };
+#endif
 
 class Unwritable : public ::testing::TestWithParam<CliCase> {};
 

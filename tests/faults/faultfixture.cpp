@@ -13,6 +13,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "support/folderlock.h"
+
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -27,9 +29,9 @@ namespace tinctora::test {
 #ifdef _WIN32
 
 // Windows has no root that file modes fail to stop, no tmpfs and no immutable
-// flag. A file held open without sharing write or delete access can be neither
-// written nor replaced, which is what the tests need of an immutable file; a
-// folder cannot be closed to new files that way.
+// flag. A read-only file can be neither written nor replaced, which is what
+// the tests need of an immutable file; a folder is closed to new files by its
+// permissions, since its read-only attribute stops nothing.
 bool runningAsRoot()
 {
     return false;
@@ -56,24 +58,26 @@ bool ScratchMount::fill(const QString&)
 ImmutableAttribute::ImmutableAttribute(const QString& path) : m_path(QFile::encodeName(path).toStdString())
 {
     if (QFileInfo(path).isDir()) {
-        m_failure = "a folder cannot be closed to new files on Windows";
+        m_folderLock = std::make_unique<NoNewFiles>(path);
+        m_set = m_folderLock->isSet();
+        m_failure = m_folderLock->failure();
         return;
     }
     const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
-    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        m_failure = "CreateFileW failed with error " + std::to_string(GetLastError());
+    m_oldAttributes = GetFileAttributesW(name.c_str());
+    if (m_oldAttributes == INVALID_FILE_ATTRIBUTES ||
+        !SetFileAttributesW(name.c_str(), m_oldAttributes | FILE_ATTRIBUTE_READONLY)) {
+        m_failure = "SetFileAttributesW failed with error " + std::to_string(GetLastError());
         return;
     }
-    m_handle = handle;
     m_set = true;
 }
 
 ImmutableAttribute::~ImmutableAttribute()
 {
-    if (m_set)
-        CloseHandle(m_handle);
+    if (m_set && !m_folderLock)
+        SetFileAttributesW(QDir::toNativeSeparators(QFile::decodeName(m_path.c_str())).toStdWString().c_str(),
+                           m_oldAttributes);
 }
 
 #else

@@ -54,9 +54,14 @@ private:
     std::string m_failure;
 };
 
+#ifdef _WIN32
+class NoNewFiles;
+#endif
+
 // The immutable attribute on a file or folder for the life of the object: for
 // root too, an immutable file cannot be written or replaced, and nothing can
-// be created in or renamed into an immutable folder.
+// be created in or renamed into an immutable folder. On Windows, a file gets
+// the read-only attribute and a folder permissions that refuse new files.
 class ImmutableAttribute {
 public:
     explicit ImmutableAttribute(const QString& path);
@@ -72,7 +77,8 @@ private:
     bool m_set = false;
     std::string m_failure;
 #ifdef _WIN32
-    void* m_handle = nullptr;  // the file, held open without write sharing
+    std::unique_ptr<NoNewFiles> m_folderLock;
+    unsigned long m_oldAttributes = 0;  // a file's, to be given back
 #endif
 };
 

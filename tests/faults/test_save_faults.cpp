@@ -93,17 +93,29 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
         if (mount.mounted()) {
             ASSERT_TRUE(mount.makeReadOnly()) << mount.failure();
             reason = readOnlyDisk;
-        } else if (test::runningAsRoot()) {
+            break;
+        }
+        // A folder closed to new files (chattr +i, its mode, its permissions)
+        // still lets a file in it be rewritten in place; only a read-only
+        // file system refuses both.
+        if (c.command != Command::SaveAsNewName)
+            GTEST_SKIP() << "no read-only file system (" << mount.failure()
+                         << "), and a folder closed to new files lets its files be rewritten in place";
+        if (test::runningAsRoot()) {
             immutable = std::make_unique<ImmutableAttribute>(work);
             if (!immutable->isSet())
                 GTEST_SKIP() << "no read-only tmpfs (" << mount.failure() << ") and chattr +i failed ("
                              << immutable->failure() << ")";
         } else {
 #ifdef _WIN32
-            GTEST_SKIP() << "the read-only attribute does not stop new files in a folder on Windows";
-#endif
+            // Its read-only attribute stops nothing; its permissions do.
+            immutable = std::make_unique<ImmutableAttribute>(work);
+            if (!immutable->isSet())
+                GTEST_SKIP() << "no folder closed to new files: " << immutable->failure();
+#else
             mode = std::make_unique<ReadOnlyMode>(work);
             ASSERT_TRUE(mode->isSet());
+#endif
         }
         break;
     case Block::FullDisk:

@@ -19,11 +19,188 @@
 
 #ifdef _WIN32
 
-// Owners, groups, modes and extended attributes are POSIX's.
-TEST(SaveKeeps, OwnersModesAndAttributes)
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+
+// Names readable in a failure.
+void PrintTo(const QString& text, std::ostream* os)
 {
-    GTEST_SKIP() << "owners, groups, file modes and extended attributes are POSIX's; Windows has none of them";
+    *os << '"' << text.toStdString() << '"';
 }
+
+namespace tinctora {
+namespace {
+
+// Owners, groups, modes and extended attributes are POSIX's. What a file
+// carries on Windows is its attributes, its creation time, its permissions
+// and its other names.
+
+std::wstring native(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// Every name in the folder, hidden ones too.
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+BY_HANDLE_FILE_INFORMATION infoOf(const QString& path)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    const HANDLE file = CreateFileW(native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << path.toStdString();
+    if (file != INVALID_HANDLE_VALUE) {
+        EXPECT_TRUE(GetFileInformationByHandle(file, &info));
+        CloseHandle(file);
+    }
+    return info;
+}
+
+const QByteArray kOldBytes("// old\r\nRES_BG = 0xF00F\r\n");
+const std::string kNewBytes("// new\r\nRES_BG = 0xF123\r\nRES_TEXT = 0xF000\r\n");
+
+class SaveKeeps : public ::testing::Test {
+protected:
+    void SetUp() override { file = dir.write(QStringLiteral("color.ini"), kOldBytes); }
+
+    void saveAndExpectTheNewBytesAlone(const QStringList& names = {QStringLiteral("color.ini")})
+    {
+        ASSERT_FALSE(writeFileBytes(file, kNewBytes, WriteTarget::Document));
+        EXPECT_EQ(test::readBytes(file), QByteArray::fromStdString(kNewBytes));
+        // Neither the new file's own name nor a copy of the old bytes is left.
+        EXPECT_EQ(namesIn(dir.path()), names);
+        EXPECT_TRUE(interruptedSaveCopies(file).isEmpty());
+    }
+
+    test::ProgramFolder dir;
+    QString file;
+};
+
+struct AttributeCase {
+    const char* name;
+    DWORD attributes;
+};
+
+void PrintTo(const AttributeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+constexpr DWORD kUserAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+class SaveKeepsAttributes : public SaveKeeps, public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(SaveKeepsAttributes, HiddenAndSystem)
+{
+    ASSERT_TRUE(SetFileAttributesW(native(file).c_str(), GetParam().attributes));
+    const DWORD before = GetFileAttributesW(native(file).c_str()) & kUserAttributes;
+    ASSERT_EQ(before, GetParam().attributes & kUserAttributes);
+
+    saveAndExpectTheNewBytesAlone();
+
+    EXPECT_EQ(GetFileAttributesW(native(file).c_str()) & kUserAttributes, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveKeepsAttributes,
+                         ::testing::Values(AttributeCase{"hidden", FILE_ATTRIBUTE_HIDDEN},
+                                           AttributeCase{"system", FILE_ATTRIBUTE_SYSTEM},
+                                           AttributeCase{"hidden_and_system", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+                                           // The new file's own name begins with a dot, which Wine shows as hidden.
+                                           AttributeCase{"none", FILE_ATTRIBUTE_NORMAL}),
+                         [](const ::testing::TestParamInfo<AttributeCase>& info) { return std::string(info.param.name); });
+
+// In 100-nanosecond ticks since 1601.
+quint64 creationTimeOf(const QString& path)
+{
+    const FILETIME time = infoOf(path).ftCreationTime;
+    return (static_cast<quint64>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+TEST_F(SaveKeeps, TheCreationTime)
+{
+    // 2001-01-01, long before the test ran.
+    const quint64 ticks = 126227808000000000ull;
+    const FILETIME created{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+    const HANDLE handle = CreateFileW(native(file).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetFileTime(handle, &created, nullptr, nullptr));
+    CloseHandle(handle);
+    if (creationTimeOf(file) != ticks)
+        GTEST_SKIP() << "this file system keeps no creation time that is set (Wine keeps none on a Linux file system)";
+
+    saveAndExpectTheNewBytesAlone();
+
+    EXPECT_EQ(creationTimeOf(file), ticks);
+}
+
+// The file's permissions as text (SDDL), or why they could not be read.
+std::string permissionsOf(const QString& path)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD code = GetNamedSecurityInfoW(native(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                             nullptr, nullptr, nullptr, &descriptor);
+    if (code != ERROR_SUCCESS)
+        return "GetNamedSecurityInfoW failed with error " + std::to_string(code);
+    LPWSTR text = nullptr;
+    std::string result = "no text";
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                             &text, nullptr)) {
+        result = QString::fromWCharArray(text).toStdString();
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return result;
+}
+
+TEST_F(SaveKeeps, TheFilesOwnPermissions)
+{
+    // Everyone may change this file, whatever the folder hands down.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)", SDDL_REVISION_1, &descriptor,
+                                                                     nullptr));
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL dacl = nullptr;
+    ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted));
+    std::wstring name = native(file);
+    const DWORD code = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                             DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                             nullptr, dacl, nullptr);
+    LocalFree(descriptor);
+    ASSERT_EQ(code, static_cast<DWORD>(ERROR_SUCCESS));
+    const QString plain = dir.write(QStringLiteral("plain.ini"), "x");
+    const std::string before = permissionsOf(file);
+    ASSERT_NE(before, permissionsOf(plain)) << "the permissions given did not hold";
+    ASSERT_TRUE(QFile::remove(plain));
+
+    saveAndExpectTheNewBytesAlone();
+
+    EXPECT_EQ(permissionsOf(file), before);
+}
+
+TEST_F(SaveKeeps, AHardLinkAndBothNamesShowTheNewBytes)
+{
+    const QString other = dir.file(QStringLiteral("other name.ini"));
+    ASSERT_TRUE(CreateHardLinkW(native(other).c_str(), native(file).c_str(), nullptr));
+    const BY_HANDLE_FILE_INFORMATION before = infoOf(file);
+    ASSERT_EQ(before.nNumberOfLinks, 2u);
+
+    saveAndExpectTheNewBytesAlone({QStringLiteral("color.ini"), QStringLiteral("other name.ini")});
+
+    const BY_HANDLE_FILE_INFORMATION after = infoOf(file);
+    EXPECT_EQ(after.nFileIndexHigh, before.nFileIndexHigh);
+    EXPECT_EQ(after.nFileIndexLow, before.nFileIndexLow);
+    EXPECT_EQ(after.nNumberOfLinks, 2u);
+    EXPECT_EQ(test::readBytes(other), QByteArray::fromStdString(kNewBytes));
+}
+
+}  // namespace
+}  // namespace tinctora
 
 #else
 

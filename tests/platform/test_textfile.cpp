@@ -13,8 +13,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tinctora {
 namespace {
+
+// Gives the file existing a second name.
+bool hardLink(const QString& existing, const QString& name)
+{
+#ifdef _WIN32
+    return CreateHardLinkW(QDir::toNativeSeparators(name).toStdWString().c_str(),
+                           QDir::toNativeSeparators(existing).toStdWString().c_str(), nullptr) != 0;
+#else
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) == 0;
+#endif
+}
 
 using test::ProgramFolder;
 using test::readBytes;
@@ -140,8 +155,8 @@ class OutputName : public ::testing::TestWithParam<OutputNameCase> {};
 TEST_P(OutputName, IsReplacedAndNothingElseIsWritten)
 {
 #ifdef _WIN32
-    if (std::string(GetParam().name) != "plain file")
-        GTEST_SKIP() << "QFile::link makes a shortcut on Windows, and hard links are made otherwise";
+    if (std::string(GetParam().name).find("symbolic link") != std::string::npos)
+        GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link that file functions follow";
 #endif
     ProgramFolder dir;
     const QString scheme = dir.write(QStringLiteral("color.ini"), QByteArray("scheme"));
@@ -177,8 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                                               folder + QStringLiteral("/page.html"));
                        }},
         OutputNameCase{"second name of the scheme", [](const QString& folder) {
-                           return ::link(QFile::encodeName(folder + QStringLiteral("/color.ini")).constData(),
-                                         QFile::encodeName(folder + QStringLiteral("/page.html")).constData()) == 0;
+                           return hardLink(folder + QStringLiteral("/color.ini"), folder + QStringLiteral("/page.html"));
                        }}),
     [](const auto& info) {
         std::string name = info.param.name;
