@@ -8,9 +8,11 @@
 #include "preview/previewpage.h"
 #include "platform/platform.h"
 #include "platform/qtplatform.h"
+#include "platform/uifont.h"
 #include "platform/qtext.h"
 #include "platform/textfile.h"
 #include "platform/textlines.h"
+#include "platform/twips.h"
 #include "platform/webview.h"
 
 #include <QAction>
@@ -47,7 +49,7 @@ constexpr Placement kSaveAs{2160, 0, 2055, 375};
 constexpr Placement kColour0{4440, 0, 1335, 375};
 constexpr Placement kColour1{5760, 0, 2295, 375};
 constexpr Placement kCombo{0, 405, 9495, 300};
-constexpr Placement kView{0, 720, 9495, 4215};
+constexpr Placement kView{0, 720, kViewWidthTwips, kViewHeightTwips};
 constexpr Placement kText{0, 5040, 9495, 2295};
 constexpr Placement kHiddenList{9480, 0, 975, 420};
 constexpr int kWindowWidth = 9600;
@@ -112,25 +114,14 @@ Form1::Form1(Platform& platform, const QString& programFolder, const QString& da
 
 Form1::~Form1() = default;
 
-QSize previewViewSize(const QScreen* screen)
-{
-    const qreal dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
-    const qreal dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
-    return {qRound(kView.width * dpiX / 1440.0), qRound(kView.height * dpiY / 1440.0)};
-}
-
 int Form1::twipsX(int twips) const
 {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const qreal dpi = s ? s->logicalDotsPerInchX() : 96.0;
-    return qRound(twips * dpi / 1440.0);
+    return pixelsAcross(twips, screen() ? screen() : QGuiApplication::primaryScreen());
 }
 
 int Form1::twipsY(int twips) const
 {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const qreal dpi = s ? s->logicalDotsPerInchY() : 96.0;
-    return qRound(twips * dpi / 1440.0);
+    return pixelsDown(twips, screen() ? screen() : QGuiApplication::primaryScreen());
 }
 
 void Form1::buildLayout()

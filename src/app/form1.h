@@ -33,10 +33,6 @@ struct LineChange;
 struct PreviewPage;
 struct TextFileText;
 
-// The size of the window's HTML view on a screen: what a picture of the
-// preview is drawn at, as the window would show it there.
-QSize previewViewSize(const QScreen* screen);
-
 // The program's one window: its controls, the state of the run, and the event
 // handlers that read like the steps of the commands they run.
 class Form1 final : public QMainWindow {

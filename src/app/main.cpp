@@ -5,6 +5,7 @@
 #include "platform/fileio.h"
 #include "platform/platform.h"
 #include "platform/qtplatform.h"
+#include "platform/uifont.h"
 #include "platform/textfile.h"
 
 #include <QApplication>

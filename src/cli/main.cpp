@@ -4,6 +4,7 @@
 
 #include "platform/fileio.h"
 #include "platform/qtplatform.h"
+#include "platform/uifont.h"
 
 #include <QApplication>
 #include <QCoreApplication>

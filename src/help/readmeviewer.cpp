@@ -1,6 +1,7 @@
 #include "help/readmeviewer.h"
 
 #include "platform/qtplatform.h"
+#include "platform/uifont.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>

@@ -258,20 +258,6 @@ std::int32_t QtPlatform::chooseColor(QWidget* owner)
     return chosen;
 }
 
-QFont japaneseUiFont()
-{
-    QFont font;
-#if defined(Q_OS_WIN)
-    font.setFamilies({QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("MS UI Gothic")});
-#elif defined(Q_OS_MACOS)
-    font.setFamilies({QStringLiteral("Hiragino Sans"), QStringLiteral("Hiragino Kaku Gothic ProN")});
-#else
-    font.setFamilies({QStringLiteral("Noto Sans CJK JP")});
-#endif
-    font.setPointSize(9);
-    return font;
-}
-
 namespace {
 
 class PictureIconEngine final : public QIconEngine

@@ -58,11 +58,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_privateSettings;
 };
 
-// The Japanese UI font at 9 points, for which the window's fixed sizes were
-// drawn: Yu Gothic UI (or Meiryo UI) on Windows, Hiragino Sans on macOS,
-// Noto Sans CJK JP elsewhere. One font for Latin and Japanese glyphs alike.
-QFont japaneseUiFont();
-
 // An icon of square pictures, one file per size (in pixels). A picture is
 // read when a size it serves is first asked for, so an icon that is never drawn
 // reads none: the window system asks for one or two sizes, or none at all. A

@@ -1,6 +1,6 @@
 #include "platform/webview.h"
 
-#include "platform/qtplatform.h"
+#include "platform/uifont.h"
 #include "platform/textfile.h"
 
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #include "preview/previewpicture.h"
 
-#include "app/form1.h"
 #include "platform/qtext.h"
+#include "platform/twips.h"
 #include "platform/webview.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,5 +1,6 @@
 // The Qt side of the platform: message boxes and the HTML view, driven offscreen.
 #include "platform/qtplatform.h"
+#include "platform/uifont.h"
 #include "platform/webview.h"
 #include "support/testfiles.h"
 
