@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -192,6 +194,16 @@ void PrintTo(const PageNameCase& c, std::ostream* os)
     *os << c.name;
 }
 
+bool hardLink(const QString& file, const QString& name)
+{
+#ifdef _WIN32
+    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(name).utf16()),
+                           reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(file).utf16()), nullptr);
+#else
+    return ::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()) == 0;
+#endif
+}
+
 class PreviewPageName : public FaultFlow, public ::testing::WithParamInterface<PageNameCase> {};
 
 TEST_P(PreviewPageName, IsReplacedAtStartUpAndNothingIsWrittenThroughIt)
@@ -226,8 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PageNameCase{"hard_link_to_the_scheme",
                      [](const QString& folder, const QString&) {
-                         return ::link(QFile::encodeName(folder + QStringLiteral("/color.ini")).constData(),
-                                       QFile::encodeName(folder + QStringLiteral("/preview.html")).constData()) == 0;
+                         return hardLink(folder + QStringLiteral("/color.ini"), folder + QStringLiteral("/preview.html"));
                      }},
         PageNameCase{"symbolic_link_to_the_scheme",
                      [](const QString& folder, const QString&) {
