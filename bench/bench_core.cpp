@@ -3,14 +3,14 @@
 // lines means the step is linear.
 #include "schemes.h"
 
-#include "app/appinfo.h"
-#include "document/colorini.h"
-#include "document/itemlist.h"
-#include "editing/colorchange.h"
-#include "filecmds/conversion.h"
-#include "platform/cp932.h"
-#include "platform/textlines.h"
-#include "preview/previewpage.h"
+#include "core/app/appinfo.h"
+#include "core/document/colorini.h"
+#include "core/document/itemlist.h"
+#include "core/editing/colourchange.h"
+#include "core/conversion/conversion.h"
+#include "core/text/cp932.h"
+#include "core/text/textlines.h"
+#include "core/preview/previewpage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,13 +6,13 @@
 #include "benchplatform.h"
 #include "schemes.h"
 
-#include "app/appinfo.h"
-#include "app/form1.h"
-#include "document/colorini.h"
-#include "document/itemlist.h"
-#include "platform/textfile.h"
-#include "platform/webview.h"
-#include "preview/previewpage.h"
+#include "core/app/appinfo.h"
+#include "gui/app/form1.h"
+#include "core/document/colorini.h"
+#include "core/document/itemlist.h"
+#include "files/textfile.h"
+#include "gui/preview/webview.h"
+#include "core/preview/previewpage.h"
 
 #include <QApplication>
 #include <QComboBox>

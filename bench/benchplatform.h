@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/platform.h"
-#include "platform/qtplatform.h"
+#include "gui/platform/platform.h"
+#include "gui/platform/qtplatform.h"
 
 #include <QCoreApplication>
 #include <QTextEdit>

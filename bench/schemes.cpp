@@ -1,10 +1,10 @@
 #include "schemes.h"
 
-#include "document/colorini.h"
-#include "document/itemlist.h"
-#include "platform/cp932.h"
-#include "platform/textfile.h"
-#include "platform/textlines.h"
+#include "core/document/colorini.h"
+#include "core/document/itemlist.h"
+#include "core/text/cp932.h"
+#include "files/textfile.h"
+#include "core/text/textlines.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -12,9 +12,9 @@
 //                      for that page (what startup_baseline shows)
 #include "benchplatform.h"
 
-#include "app/appinfo.h"
-#include "app/form1.h"
-#include "platform/webview.h"
+#include "core/app/appinfo.h"
+#include "gui/app/form1.h"
+#include "gui/preview/webview.h"
 
 #include <QApplication>
 #include <QDir>

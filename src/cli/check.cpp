@@ -6,10 +6,10 @@
 #include "cli/output.h"
 #include "cli/schemes.h"
 
-#include "app/appinfo.h"
-#include "platform/qtext.h"
-#include "preview/contrast.h"
-#include "preview/previewpage.h"
+#include "core/app/appinfo.h"
+#include "files/qtext.h"
+#include "core/preview/contrast.h"
+#include "core/preview/previewpage.h"
 
 namespace tinctora::cli {
 

@@ -3,8 +3,8 @@
 #include "cli/commandline.h"
 #include "cli/output.h"
 
-#include "app/appinfo.h"
-#include "platform/qtext.h"
+#include "core/app/appinfo.h"
+#include "files/qtext.h"
 
 namespace tinctora::cli {
 

@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/filenames.h"
-#include "preview/contrast.h"
+#include "core/preview/contrast.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -6,10 +6,10 @@
 #include "cli/output.h"
 #include "cli/schemes.h"
 
-#include "filecmds/conversion.h"
-#include "platform/conversionfile.h"
-#include "platform/fileidentity.h"
-#include "platform/qtext.h"
+#include "core/conversion/conversion.h"
+#include "files/conversionfile.h"
+#include "files/fileidentity.h"
+#include "files/qtext.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 #include "cli/commandline.h"
 #include "cli/filenames.h"
 
-#include "platform/fileio.h"
-#include "platform/qtplatform.h"
-#include "platform/uifont.h"
+#include "files/fileio.h"
+#include "gui/platform/qtplatform.h"
+#include "gui/platform/uifont.h"
 
 #include <QApplication>
 #include <QCoreApplication>

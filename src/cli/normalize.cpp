@@ -6,7 +6,7 @@
 #include "cli/output.h"
 #include "cli/schemes.h"
 
-#include "platform/fileidentity.h"
+#include "files/fileidentity.h"
 
 namespace tinctora::cli {
 

@@ -1,10 +1,10 @@
 #include "cli/pictures.h"
 
-#include "app/appinfo.h"
-#include "platform/qtext.h"
-#include "preview/contrast.h"
-#include "preview/previewpage.h"
-#include "preview/previewpicture.h"
+#include "core/app/appinfo.h"
+#include "files/qtext.h"
+#include "core/preview/contrast.h"
+#include "core/preview/previewpage.h"
+#include "gui/preview/previewpicture.h"
 
 #include <QApplication>
 #include <QBuffer>

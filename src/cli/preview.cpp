@@ -6,10 +6,10 @@
 #include "cli/output.h"
 #include "cli/schemes.h"
 
-#include "app/appinfo.h"
-#include "platform/cp932.h"
-#include "platform/fileidentity.h"
-#include "preview/previewpage.h"
+#include "core/app/appinfo.h"
+#include "core/text/cp932.h"
+#include "files/fileidentity.h"
+#include "core/preview/previewpage.h"
 
 namespace tinctora::cli {
 

@@ -4,9 +4,9 @@
 #include "cli/filenames.h"
 #include "cli/output.h"
 
-#include "document/colorini.h"
-#include "platform/fileidentity.h"
-#include "platform/qtext.h"
+#include "core/document/colorini.h"
+#include "files/fileidentity.h"
+#include "files/qtext.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/textfile.h"
+#include "files/textfile.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,5 +1,5 @@
 // tinctora-cli, run as a separate process on files in a temporary folder.
-#include "app/form1.h"
+#include "gui/app/form1.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 

@@ -1,7 +1,7 @@
 // tinctora-cli check --contrast: the pairs of a scheme's preview that read
 // badly, and the usage rules of its options.
 #include "cli/clirun.h"
-#include "preview/contrast.h"
+#include "core/preview/contrast.h"
 #include "support/testfiles.h"
 
 #include <QCoreApplication>

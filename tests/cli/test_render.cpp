@@ -1,7 +1,7 @@
 // tinctora-cli render and gallery: pictures of a scheme's preview, and a page
 // of a folder's schemes.
 #include "cli/clirun.h"
-#include "platform/twips.h"
+#include "gui/platform/twips.h"
 #include "support/testfiles.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "faultfixture.h"
 
-#include "platform/platform.h"
-#include "platform/textfile.h"
+#include "gui/platform/platform.h"
+#include "files/textfile.h"
 
 #include <QDirIterator>
 #include <QFile>

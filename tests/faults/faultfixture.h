@@ -5,7 +5,7 @@
 // stop nothing), a small file system of our own that can be filled or made
 // read-only, and the checks every fault ends with.
 
-#include "app/form1.h"
+#include "gui/app/form1.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 

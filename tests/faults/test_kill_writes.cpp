@@ -14,8 +14,8 @@
 #include "faultfixture.h"
 
 #include "cli/cli.h"
-#include "platform/fileio.h"
-#include "platform/textfile.h"
+#include "files/fileio.h"
+#include "files/textfile.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 

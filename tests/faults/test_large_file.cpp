@@ -2,8 +2,8 @@
 // size limit loads like any other.
 #include "faultfixture.h"
 
-#include "platform/platform.h"
-#include "platform/textfile.h"
+#include "gui/platform/platform.h"
+#include "files/textfile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // symbolic link that a save must write through.
 #include "faultfixture.h"
 
-#include "platform/cp932.h"
-#include "platform/platform.h"
-#include "platform/textfile.h"
+#include "core/text/cp932.h"
+#include "gui/platform/platform.h"
+#include "files/textfile.h"
 
 #include <QFile>
 

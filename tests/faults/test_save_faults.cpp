@@ -4,7 +4,7 @@
 // success box follows; the window keeps the document it had.
 #include "faultfixture.h"
 
-#include "platform/platform.h"
+#include "gui/platform/platform.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 // back.
 #include "faultfixture.h"
 
-#include "platform/cp932.h"
-#include "platform/textfile.h"
+#include "core/text/cp932.h"
+#include "files/textfile.h"
 
 #include <QFile>
 #include <QProcess>

@@ -3,9 +3,9 @@
 // Documents come from the shipped and test files and from a seeded generator
 // that writes what users write: spaces the format drops, comments in Japanese,
 // tabs and ideographic spaces, lone CRs and LFs, a missing last line end.
-#include "document/colorini.h"
-#include "platform/cp932.h"
-#include "platform/textfile.h"
+#include "core/document/colorini.h"
+#include "core/text/cp932.h"
+#include "files/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +81,7 @@ protected:
 TEST_F(SaveReadProperty, HoldsForTheShippedAndTestFiles)
 {
     QStringList files{QStringLiteral(TINCTORA_SOURCE_DIR "/data/color.ini"),
-                      QStringLiteral(TINCTORA_SOURCE_DIR "/tests/preview/fixtures/scheme.ini")};
+                      QStringLiteral(TINCTORA_SOURCE_DIR "/tests/core/preview/fixtures/scheme.ini")};
     const QDir corpus(QStringLiteral(TINCTORA_SOURCE_DIR "/tests/fuzz/corpus/colorini"));
     for (const QString& name : corpus.entryList(QDir::Files, QDir::Name))
         files << corpus.filePath(name);

@@ -4,9 +4,9 @@
 // as itself once saved.
 #include "fuzzinput.h"
 
-#include "document/colorini.h"
-#include "document/itemlist.h"
-#include "platform/textlines.h"
+#include "core/document/colorini.h"
+#include "core/document/itemlist.h"
+#include "core/text/textlines.h"
 
 using namespace tinctora;
 

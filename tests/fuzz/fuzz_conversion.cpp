@@ -4,9 +4,9 @@
 // The destination path test is symmetric and reflexive.
 #include "fuzzinput.h"
 
-#include "document/colorini.h"
-#include "filecmds/conversion.h"
-#include "platform/textlines.h"
+#include "core/document/colorini.h"
+#include "core/conversion/conversion.h"
+#include "core/text/textlines.h"
 
 using namespace tinctora;
 

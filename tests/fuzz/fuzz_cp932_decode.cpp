@@ -3,7 +3,7 @@
 // number the warning shows for that offset lies inside the file.
 #include "fuzzinput.h"
 
-#include "platform/textlines.h"
+#include "core/text/textlines.h"
 
 using namespace tinctora;
 

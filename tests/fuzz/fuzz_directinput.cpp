@@ -4,10 +4,10 @@
 // keep their line layout around whatever they quote.
 #include "fuzzinput.h"
 
-#include "document/colorini.h"
-#include "editing/colorchange.h"
-#include "platform/textlines.h"
-#include "preview/previewpage.h"
+#include "core/document/colorini.h"
+#include "core/editing/colourchange.h"
+#include "core/text/textlines.h"
+#include "core/preview/previewpage.h"
 
 using namespace tinctora;
 

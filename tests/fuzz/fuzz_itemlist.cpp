@@ -4,9 +4,9 @@
 // entry is the text before its first double quote.
 #include "fuzzinput.h"
 
-#include "document/colorini.h"
-#include "document/itemlist.h"
-#include "platform/textlines.h"
+#include "core/document/colorini.h"
+#include "core/document/itemlist.h"
+#include "core/text/textlines.h"
 
 using namespace tinctora;
 

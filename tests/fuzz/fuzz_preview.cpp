@@ -4,9 +4,9 @@
 // written in CP932 can be written too.
 #include "fuzzinput.h"
 
-#include "document/colorini.h"
-#include "platform/textlines.h"
-#include "preview/previewpage.h"
+#include "core/document/colorini.h"
+#include "core/text/textlines.h"
+#include "core/preview/previewpage.h"
 
 using namespace tinctora;
 

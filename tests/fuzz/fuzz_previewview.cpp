@@ -5,11 +5,11 @@
 // one byte picks the entry and three more the digits.
 #include "fuzzinput.h"
 
-#include "document/colorini.h"
-#include "editing/colorchange.h"
-#include "platform/textlines.h"
-#include "platform/webview.h"
-#include "preview/previewpage.h"
+#include "core/document/colorini.h"
+#include "core/editing/colourchange.h"
+#include "core/text/textlines.h"
+#include "gui/preview/webview.h"
+#include "core/preview/previewpage.h"
 #include "support/rendering.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // values keep file order, and a failure stops at an "ini" line without "=".
 #include "fuzzinput.h"
 
-#include "app/settingsfile.h"
-#include "platform/textlines.h"
+#include "core/app/settingsfile.h"
+#include "core/text/textlines.h"
 
 using namespace tinctora;
 

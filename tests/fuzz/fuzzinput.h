@@ -4,7 +4,7 @@
 // functions take, cutting an input into several texts, and a check that stops
 // the run loudly when an invariant breaks.
 
-#include "platform/cp932.h"
+#include "core/text/cp932.h"
 
 #include <algorithm>
 #include <cstddef>

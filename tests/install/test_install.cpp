@@ -1,10 +1,10 @@
 // The install of this build into a temporary DESTDIR, as a package would lay
 // it out: the files and their places, the desktop entry and the metainfo, the
 // installed tool, and the installed program's start-up with a new user.
-#include "app/appinfo.h"
-#include "app/form1.h"
-#include "app/programfolders.h"
-#include "help/readmeviewer.h"
+#include "core/app/appinfo.h"
+#include "gui/app/form1.h"
+#include "gui/app/programfolders.h"
+#include "gui/help/readmeviewer.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 

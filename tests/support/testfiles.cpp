@@ -1,7 +1,7 @@
 #include "support/testfiles.h"
 
-#include "document/colorini.h"
-#include "platform/cp932.h"
+#include "core/document/colorini.h"
+#include "core/text/cp932.h"
 
 #include <QDir>
 #include <QFile>

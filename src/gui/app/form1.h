@@ -1,0 +1,272 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCloseEvent;
+class QScreen;
+class QSize;
+class QComboBox;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStringListModel;
+
+namespace tinctora {
+
+class ColourHistory;
+class Platform;
+class WebView;
+struct FileError;
+struct FileState;
+struct LineChange;
+struct PreviewPage;
+struct TextFileText;
+
+// The program's one window: its controls, the state of the run, and the event
+// handlers that read like the steps of the commands they run.
+class Form1 final : public QMainWindow {
+    Q_OBJECT
+public:
+    // programFolder holds the executable and the files that ship beside it.
+    Form1(Platform& platform, const QString& programFolder, QWidget* parent = nullptr);
+    // An installed program: the user's files (AppDir) in one folder, the
+    // read-only color.txt and ReadMe.txt in another.
+    Form1(Platform& platform, const QString& programFolder, const QString& dataFolder, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The executable's name without its extension, after which the settings
+    // file is named; the shipped build's name until set.
+    void setExecutableStem(const QString& stem) { m_executableStem = stem; }
+
+    // The start-up sequence: from a hidden window to a loaded document (or the
+    // open dialog when there is none).
+    void Form_Load();
+
+    // State of the run.
+    const QString& AppDir() const { return m_appDir; }
+    // Where color.txt and ReadMe.txt are read: AppDir, unless installed.
+    const QString& dataDir() const { return m_dataDir; }
+    const QString& baseCaption() const { return m_baseCaption; }
+    const QString& documentPath() const { return m_documentPath; }
+    const std::u16string& documentText() const { return m_documentText; }
+    const QString& CurrentAnchor() const { return m_currentAnchor; }
+    const std::vector<std::u16string>& itemCatalogue() const { return m_catalogue; }
+    QStringList itemEntries() const;
+    int listIndex() const;
+    // Where the preview page is written: beside the program, or in the user's
+    // cache folder when the program folder is read-only.
+    const QString& previewPagePath() const { return m_previewPath; }
+    WebView* htmlView() const { return WebIE; }
+
+    // Event handlers.
+    void MENU_FILE_FILE_Click(int index);
+    void MENU_FILE_END_Click();
+    void MENU_HELP_HELP_Click();
+    void MENU_HELP_WWW_Click();
+    void MENU_HELP_VERSION_Click();
+    void MENU_EDIT_UNDO_Click();
+    void MENU_EDIT_REDO_Click();
+    void MENU_EDIT_CONTRAST_Click();
+    void cmdCOLOR_Click(int index);
+    void cmbCOLOR_Click();
+
+    // Document operations.
+    bool LoadColorIni();
+    // The text read from the document path as the document, as LoadColorIni
+    // takes it: true when the format's reader accepted it; otherwise after
+    // the warning.
+    bool takeDocument(const TextFileText& read);
+    // Writes the document text to the document path; on failure shows a warning
+    // naming the path and the reason, and returns false.
+    bool SaveColorIni();
+    void LoadItemCatalog();
+    void RefreshItemList();
+    void WritePreviewPage();
+    std::u16string PreviewColorOf(std::u16string_view key) const;
+    void ApplyItemColor(const QString& digits);
+
+    // The selection of cmbCOLOR; setting a different index runs the selection handling.
+    void setListIndex(int index);
+
+    // Whether the document text differs from the text as last loaded or saved.
+    bool hasUnsavedChanges() const;
+    // The session manager asks before the user's session ends. Returns false
+    // when the end is to be cancelled. interactionAllowed is asked only when
+    // there is something to ask about, since the session manager may keep the
+    // program waiting for its turn to show a box; without its leave nothing is
+    // asked and the session goes on.
+    bool sessionMayEnd(const std::function<bool()>& interactionAllowed);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void InitControls();
+    void buildLayout();
+    void buildMenus();
+    void buildEditMenu();
+    bool ReadSettingsFile();
+    int twipsX(int twips) const;
+    int twipsY(int twips) const;
+
+    void setDocumentText(std::u16string text);
+    void showDocumentCaption();
+    void showProgressCaption(const QString& path, const QString& progress);
+    void warnFileError(const FileError& error);
+    // Before the document is set aside (the program closed, another file
+    // opened or converted): asks whether changes not saved are to be saved,
+    // and saves them. True when the caller may go on: nothing to save, saved,
+    // or the user chose not to; false when the user cancelled or the save
+    // did not happen.
+    bool askToSaveChanges();
+    // After a load: tells of copies of old bytes that interrupted saves of the
+    // document left beside it.
+    void noticeInterruptedSaves();
+
+    // While a file is being loaded (or converted) the document path already
+    // names the new file and the text is still the old one; the event pumps of
+    // that time must not run a command on that half-switched document. The
+    // user's commands return at once while one of these lives.
+    class LoadInProgress {
+    public:
+        explicit LoadInProgress(Form1& form) : m_form(form) { ++m_form.m_loadsInProgress; }
+        ~LoadInProgress() { --m_form.m_loadsInProgress; }
+        LoadInProgress(const LoadInProgress&) = delete;
+        LoadInProgress& operator=(const LoadInProgress&) = delete;
+
+    private:
+        Form1& m_form;
+    };
+    bool commandsBlocked() const { return m_loadsInProgress > 0; }
+
+    // The user's input to this window (keys, shortcuts, mouse buttons, the
+    // wheel, context menus) is thrown away while one of these lives, and so is what is still
+    // queued when the last one ends: a key pressed while the program was busy
+    // with a file would otherwise run its command once the file is loaded.
+    // The window's event filter does it, installed on the application.
+    class InputDiscard {
+    public:
+        explicit InputDiscard(Form1& form);
+        ~InputDiscard();
+        InputDiscard(const InputDiscard&) = delete;
+        InputDiscard& operator=(const InputDiscard&) = delete;
+
+    private:
+        Form1& m_form;
+    };
+    // Whether the object is part of this window: one of its widgets, a menu
+    // or list that drops from them, or an action or shortcut of these.
+    bool isPartOfWindow(const QObject* object) const;
+
+    // File commands (gui/filecmds/form1_filecmds.cpp); their helpers are declared here too.
+    void openCommand();
+    // True when the document was written.
+    bool saveCommand();
+    void saveAsCommand();
+    void convertCommand();
+    std::optional<QString> promptSavePath(const QString& title, const QString& startPath);
+    // Refuses (with a box) a destination that is the preview page, which the
+    // next rebuild of the item list would overwrite.
+    bool refusePreviewPageDestination(const QString& path);
+    // Writes the document to its path and confirms; false (after the warning) when the write failed.
+    bool writeDocument();
+
+    // Colour commands (gui/editing/form1_editing.cpp); their helpers are declared here too.
+    void pickColorCommand();
+    void directInputCommand();
+    // The text box after a colour change: each replaced line where it stands,
+    // and the document text taken from the change; false, with nothing
+    // touched, where the box's places are not the document's.
+    bool replaceChangedLines(LineChange& change);
+    // The list and the page from the document text (RefreshItemList). A change
+    // names the item lines that are new since they were last built, and only
+    // those are built again; without one, everything is.
+    void rebuildFromDocument(const LineChange* change);
+    // The entries of the changed lines; false, with nothing touched, when the
+    // list has no entry for one of them.
+    bool rebuildChangedEntries(const LineChange& change);
+    void showItemLine(const LineChange& change, int index, int scrollX, int scrollY);
+    // The document after a colour change, an undo or a redo: the text box, the
+    // list and the page rebuilt, entry `index` selected and its line in view.
+    void applyLineChange(LineChange change, int index);
+    // A new document: nothing left to undo or redo.
+    void clearColourHistory();
+    // Undoes (back) or redoes the next edit of the history.
+    void stepColourHistory(bool back);
+    void updateEditMenu();
+    // The page as last built, and whether it reached the disk.
+    bool writePreviewText();
+    void showPreviewPage();
+
+    Platform& m_platform;
+    QString m_appDir;
+    QString m_dataDir;
+    QString m_executableStem;
+    QString m_baseCaption;
+    QString m_documentPath;
+    std::u16string m_documentText;
+    // The document text as last loaded or saved.
+    std::u16string m_savedText;
+    // The text the user chose not to save when the session was to end.
+    std::optional<std::u16string> m_textAnsweredAtSessionEnd;
+    // The file at the document path as last read or written here, to tell
+    // whether another program has written it since.
+    std::unique_ptr<FileState> m_documentState;
+    std::vector<std::u16string> m_catalogue;
+    QString m_currentAnchor;
+    QString m_previewPath;
+    bool m_previewWarned = false;
+    int m_loadsInProgress = 0;
+    int m_inputDiscards = 0;
+    std::unique_ptr<PreviewPage> m_preview;
+    bool m_previewWritten = false;
+    // Whether the list and the page were built from the document text as it
+    // stands; setDocumentText makes it false.
+    bool m_itemsFromText = false;
+    // Whether each position of the text box is that of the document with each
+    // CR LF taken as one line break, so that a line can be replaced where it stands.
+    bool m_textBoxMirrors = false;
+    std::unique_ptr<ColourHistory> m_history;
+
+    QPushButton* cmdOPEN = nullptr;
+    QPushButton* cmdSAVE = nullptr;
+    QPushButton* cmdSAVEAS = nullptr;
+    std::array<QPushButton*, 2> cmdCOLOR{};
+    QComboBox* cmbCOLOR = nullptr;
+    QStringListModel* m_items = nullptr;
+    WebView* WebIE = nullptr;
+    QPlainTextEdit* txtCOLOR = nullptr;
+    // The item catalogue, one row per line; never shown. A view over a string
+    // list takes a long catalogue in one go, where a list widget makes an item per line.
+    QListView* listCOLOR = nullptr;
+    QStringListModel* m_catalogueItems = nullptr;
+
+    QMenu* MENU_FILE = nullptr;
+    std::array<QAction*, 5> MENU_FILE_FILE{};
+    QAction* SEPA1 = nullptr;
+    QAction* MENU_FILE_END = nullptr;
+    QMenu* MENU_EDIT = nullptr;
+    QAction* MENU_EDIT_UNDO = nullptr;
+    QAction* MENU_EDIT_REDO = nullptr;
+    QAction* MENU_EDIT_SEPA = nullptr;
+    QAction* MENU_EDIT_CONTRAST = nullptr;
+    QMenu* MENU_HELP = nullptr;
+    QAction* MENU_HELP_HELP = nullptr;
+    QAction* MENU_HELP_WWW = nullptr;
+    QAction* SEPA2 = nullptr;
+    QAction* MENU_HELP_VERSION = nullptr;
+};
+
+}  // namespace tinctora

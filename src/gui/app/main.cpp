@@ -1,0 +1,57 @@
+#include "core/app/appinfo.h"
+#include "gui/app/form1.h"
+#include "gui/app/programfolders.h"
+#include "core/app/settingsfile.h"
+#include "files/fileio.h"
+#include "gui/platform/platform.h"
+#include "gui/platform/qtplatform.h"
+#include "gui/platform/uifont.h"
+#include "files/textfile.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTextStream>
+#include <QTranslator>
+
+int main(int argc, char* argv[])
+{
+    tinctora::fileio::reportSizeLimitAsError();
+    // Qt takes its own options (-style, -stylesheet, -reverse ...) from the
+    // command line; the program itself takes no arguments and ignores the rest.
+    QApplication application(argc, argv);
+    const QString title = QString::fromStdU16String(std::u16string(tinctora::app::kApplicationTitle));
+    QApplication::setApplicationName(title);
+    QApplication::setWindowIcon(tinctora::applicationIcon());
+    // Message boxes and dialogs are windows of their own: they take the
+    // application's font, not the main window's.
+    QApplication::setFont(tinctora::japaneseUiFont());
+    // The whole interface is Japanese, whatever the system's language: Qt's own
+    // dialogs (colour, file, input) too, with Japanese dates.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QTranslator qtTranslation;
+    QTextStream errors(stderr);
+    tinctora::installJapaneseQtTexts(qtTranslation, QLibraryInfo::path(QLibraryInfo::TranslationsPath), errors);
+    tinctora::QtPlatform platform(title);
+    // The real folder of the executable, links resolved: the shipped files lie
+    // there, or, installed, in the shared data folder beside it.
+    const tinctora::ProgramFolders folders = tinctora::findProgramFolders(
+        QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath(),
+        QString::fromUtf8(tinctora::app::kInstalledDataFolder), tinctora::userDataFolder());
+    if (folders.userFolder.isEmpty()) {
+        // Installed, the user's files have no other place to go.
+        const QString message = QStringLiteral(
+            "ホームフォルダーが分からないため、color.iniを置くフォルダーがありません。\r\n"
+            "環境変数HOMEにホームフォルダーを設定してから起動してください。");
+        errors << QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << Qt::endl;
+        platform.messageBox(nullptr, message, tinctora::MsgStyle::Exclamation);
+        return 1;
+    }
+    tinctora::placeSampleScheme(folders);
+    tinctora::Form1 window(platform, folders.userFolder, folders.dataFolder);
+    window.setExecutableStem(QString::fromStdU16String(
+        tinctora::executableStemOf(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdU16String())));
+    window.Form_Load();
+    return QApplication::exec();
+}

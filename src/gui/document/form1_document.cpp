@@ -1,0 +1,148 @@
+// Form1's handlers of the colour scheme document and the item list.
+#include "gui/app/form1.h"
+
+#include "core/document/colorini.h"
+#include "core/document/itemlist.h"
+#include "core/editing/colourchange.h"
+#include "core/preview/previewpage.h"
+#include "gui/platform/platform.h"
+#include "files/qtext.h"
+#include "files/textfile.h"
+#include "gui/preview/webview.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QStringListModel>
+
+namespace tinctora {
+
+namespace {
+
+// An entry of the list, made in place as the list's own string.
+QString entryOf(const DescribedLine& item)
+{
+    QString entry(static_cast<qsizetype>(entryLength(item)), Qt::Uninitialized);
+    writeEntry(item, reinterpret_cast<char16_t*>(entry.data()));
+    return entry;
+}
+
+}  // namespace
+
+bool Form1::LoadColorIni()
+{
+    const LoadInProgress loading(*this);
+    clearColourHistory();
+    m_savedText.clear();
+    m_platform.pumpEvents();
+    return takeDocument(readTextFile(m_documentPath));
+}
+
+bool Form1::takeDocument(const TextFileText& read)
+{
+    // Bytes that are not CP932 are refused here. A character that CP932 can
+    // write in two ways loads, and a save writes it in the code page's own form;
+    // tinctora-cli check names the lines where that would happen.
+    if (read.error) {
+        setDocumentText({});
+        warnFileError(*read.error);
+        return false;
+    }
+    *m_documentState = read.state;
+    ColorIniRead document = readColorIni(read.text);
+    setDocumentText(std::move(document.text));
+    if (document.error != ColorIniRead::Error::None) {
+        m_platform.messageBox(
+            this, qs(colorIniWarning(displayPath(m_documentPath).toStdU16String(), document.error)),
+            MsgStyle::Exclamation);
+        return false;
+    }
+    m_savedText = m_documentText;
+    return true;
+}
+
+bool Form1::SaveColorIni()
+{
+    FileState written;
+    if (const auto error = writeTextFile(m_documentPath, m_documentText, WriteTarget::Document, &written)) {
+        warnFileError(*error);
+        return false;
+    }
+    *m_documentState = written;
+    m_savedText = m_documentText;
+    return true;
+}
+
+void Form1::LoadItemCatalog()
+{
+    TextFileRead read = readTextLines(m_dataDir + QStringLiteral("color.txt"));
+    m_catalogueItems->setStringList({});
+    if (read.error) {
+        // Start-up goes on with an empty catalogue: every item is "(未定義)".
+        m_catalogue.clear();
+        warnFileError(*read.error);
+        return;
+    }
+    m_catalogue = catalogueFromLines(std::move(read.lines));
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(m_catalogue.size()));
+    for (const std::u16string& line : m_catalogue)
+        lines << QString::fromStdU16String(line);
+    m_catalogueItems->setStringList(lines);
+}
+
+void Form1::RefreshItemList()
+{
+    rebuildFromDocument(nullptr);
+}
+
+void Form1::rebuildFromDocument(const LineChange* change)
+{
+    if (m_documentText.empty())
+        return;
+    // A change is only worth taking as such when the list was built from the
+    // text before it: after a rejected load the list is still the earlier
+    // document's.
+    if (!m_itemsFromText || (change && !rebuildChangedEntries(*change)))
+        change = nullptr;
+    if (!change) {
+        // Each entry is made once, as the list's own string.
+        const std::vector<DescribedLine> described = describeItemLines(m_documentText, m_catalogue);
+        QStringList list;
+        list.reserve(static_cast<qsizetype>(described.size()));
+        for (const DescribedLine& item : described)
+            list << entryOf(item);
+        const QSignalBlocker quiet(cmbCOLOR);
+        m_items->setStringList(list);
+    }
+    {
+        const QSignalBlocker quiet(cmbCOLOR);
+        cmbCOLOR->setCurrentIndex(-1);
+    }
+    if (m_items->rowCount() > 0)
+        setListIndex(0);
+    if (change) {
+        updatePreviewPage(*m_preview, m_documentText, {change->lines.begin(), change->lines.end()});
+        m_previewWritten = writePreviewText();
+    } else {
+        WritePreviewPage();
+    }
+    showPreviewPage();
+    m_itemsFromText = true;
+}
+
+bool Form1::rebuildChangedEntries(const LineChange& change)
+{
+    const int rows = m_items->rowCount();
+    for (const LineChange::Line& line : change.lines) {
+        if (line.itemIndex >= static_cast<std::size_t>(rows))
+            return false;
+    }
+    for (const LineChange::Line& line : change.lines) {
+        const auto newLine = std::u16string_view(m_documentText).substr(line.newAt, line.newLength);
+        m_items->setData(m_items->index(static_cast<int>(line.itemIndex)),
+                         entryOf({describeKey(m_catalogue, itemKey(newLine)), newLine}));
+    }
+    return true;
+}
+
+}  // namespace tinctora

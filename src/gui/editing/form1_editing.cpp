@@ -1,0 +1,283 @@
+// Form1's colour commands: the colour dialog and the direct input of three digits.
+#include "gui/app/form1.h"
+
+#include "core/app/appinfo.h"
+#include "core/editing/colourchange.h"
+#include "core/editing/colourhistory.h"
+#include "gui/editing/pickcolor.h"
+#include "core/preview/contrast.h"
+#include "gui/platform/platform.h"
+#include "files/qtext.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStringListModel>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace tinctora {
+
+namespace {
+
+// The selected entry of the item list: "description　item line".
+std::u16string selectedEntry(const QComboBox& list)
+{
+    return list.itemText(list.currentIndex()).toStdU16String();
+}
+
+// The description of an entry made for itemLine: what stands before the
+// ideographic space in front of the line. A key may hold an ideographic space
+// of its own, so the entry is not split at its last one.
+std::u16string_view descriptionFor(std::u16string_view entry, std::u16string_view itemLine)
+{
+    if (entry.size() > itemLine.size() && entry.substr(entry.size() - itemLine.size()) == itemLine)
+        return entry.substr(0, entry.size() - itemLine.size() - 1);
+    return entryDescription(entry);
+}
+
+}  // namespace
+
+void Form1::cmdCOLOR_Click(int index)
+{
+    // Without a document, or with one that has no item lines, there is no item to change.
+    if (commandsBlocked() || m_documentPath.isEmpty() || cmbCOLOR->currentIndex() < 0)
+        return;
+    switch (index) {
+    case 0:
+        pickColorCommand();
+        break;
+    case 1:
+        directInputCommand();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::pickColorCommand()
+{
+    const std::int32_t colour = PickColor(m_platform, this);
+    if (colour == -1) {
+        cmbCOLOR->setFocus();
+        return;
+    }
+    ApplyItemColor(qs(colorDigitsOf(static_cast<std::uint32_t>(colour))));
+}
+
+void Form1::directInputCommand()
+{
+    const QString title = QStringLiteral("色を直接入力して変更 - ") + qs(app::kApplicationTitle);
+    const auto line = itemLineAt(m_documentText, static_cast<std::size_t>(cmbCOLOR->currentIndex()));
+    if (!line)
+        return;
+    const std::u16string itemLine(*line);
+    QString entry = qs(currentSetting(itemLine));
+    for (;;) {
+        const std::u16string item = selectedEntry(*cmbCOLOR);
+        const QString prompt = qs(directInputPrompt(descriptionFor(item, itemLine), currentSetting(itemLine)));
+        entry = m_platform.inputBox(this, prompt, title, entry);
+        if (entry.isEmpty())
+            return;
+        if (isColorDigitsEntry(entry.toStdU16String())) {
+            ApplyItemColor(entry);
+            return;
+        }
+        // Shown again with the refused entry, so the user can correct it.
+        m_platform.messageBox(this, qs(badEntryMessage(entry.toStdU16String())), MsgStyle::Critical);
+    }
+}
+
+void Form1::ApplyItemColor(const QString& digits)
+{
+    const int index = cmbCOLOR->currentIndex();
+    if (index < 0)
+        return;
+    // The list holds one entry per item line in document order: the index, not
+    // the entry's text, names the line (a key may hold an ideographic space).
+    const auto line = itemLineAt(m_documentText, static_cast<std::size_t>(index));
+    if (!line)
+        return;
+    const std::u16string oldLine(*line);
+    const std::u16string newLine = lineWithDigits(oldLine, digits.toStdU16String());
+    LineChange change = changeWholeLines(m_documentText, oldLine, newLine);
+    if (auto edit = editOf(change, static_cast<std::size_t>(index), oldLine, newLine))
+        m_history->record(std::move(*edit));
+    applyLineChange(std::move(change), index);
+    updateEditMenu();
+}
+
+void Form1::applyLineChange(LineChange change, int index)
+{
+    const int scrollX = txtCOLOR->horizontalScrollBar()->value();
+    const int scrollY = txtCOLOR->verticalScrollBar()->value();
+    if (replaceChangedLines(change)) {
+        rebuildFromDocument(&change);
+    } else {
+        setDocumentText(std::move(change.text));
+        RefreshItemList();
+    }
+    // The list keeps one entry per item line in document order, so the index
+    // still names the same item after the rebuild.
+    setListIndex(index);
+    cmbCOLOR->setFocus();
+    showItemLine(change, index, scrollX, scrollY);
+}
+
+void Form1::buildEditMenu()
+{
+    MENU_EDIT = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    MENU_EDIT->setObjectName(QStringLiteral("MENU_EDIT"));
+    MENU_EDIT_UNDO = MENU_EDIT->addAction(QString());
+    MENU_EDIT_UNDO->setObjectName(QStringLiteral("MENU_EDIT_UNDO"));
+    MENU_EDIT_UNDO->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(MENU_EDIT_UNDO, &QAction::triggered, this, &Form1::MENU_EDIT_UNDO_Click);
+    MENU_EDIT_REDO = MENU_EDIT->addAction(QString());
+    MENU_EDIT_REDO->setObjectName(QStringLiteral("MENU_EDIT_REDO"));
+    MENU_EDIT_REDO->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(MENU_EDIT_REDO, &QAction::triggered, this, &Form1::MENU_EDIT_REDO_Click);
+    MENU_EDIT_SEPA = MENU_EDIT->addSeparator();
+    MENU_EDIT_CONTRAST = MENU_EDIT->addAction(QStringLiteral("読みやすさの確認(&K)..."));
+    MENU_EDIT_CONTRAST->setObjectName(QStringLiteral("MENU_EDIT_CONTRAST"));
+    connect(MENU_EDIT_CONTRAST, &QAction::triggered, this, &Form1::MENU_EDIT_CONTRAST_Click);
+    updateEditMenu();
+}
+
+void Form1::updateEditMenu()
+{
+    const ColourEdit* undo = m_documentPath.isEmpty() ? nullptr : m_history->nextUndo();
+    const ColourEdit* redo = m_documentPath.isEmpty() ? nullptr : m_history->nextRedo();
+    MENU_EDIT_UNDO->setText(qs(undoCaption(undo)));
+    MENU_EDIT_UNDO->setEnabled(undo != nullptr);
+    MENU_EDIT_REDO->setText(qs(redoCaption(redo)));
+    MENU_EDIT_REDO->setEnabled(redo != nullptr);
+    MENU_EDIT_CONTRAST->setEnabled(!m_documentPath.isEmpty());
+}
+
+void Form1::MENU_EDIT_CONTRAST_Click()
+{
+    if (commandsBlocked() || m_documentPath.isEmpty())
+        return;
+    const QString title = QStringLiteral("読みやすさの確認 - ") + qs(app::kApplicationTitle);
+    const QString minimum = qs(ratioText(kDefaultMinimumContrast));
+    const std::vector<ContrastPair> pairs =
+        pairsBelow(contrastPairs(previewPage(m_documentText, m_baseCaption.toStdU16String(), app::kSampleWebAddress)),
+                   kDefaultMinimumContrast);
+    if (pairs.empty()) {
+        m_platform.messageBox(this,
+                              QStringLiteral("プレビューのすべての文字と背景の組み合わせが、コントラスト比 ") + minimum +
+                                  QStringLiteral(" 以上です。"),
+                              MsgStyle::Information, title);
+        return;
+    }
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(pairs.size()));
+    for (const ContrastPair& pair : pairs)
+        lines << qs(pairLine(pair));
+    const int chosen = m_platform.chooseFromList(
+        this,
+        QStringLiteral("コントラスト比が ") + minimum +
+            QStringLiteral(" に満たない文字と背景の組み合わせ(悪い順):\r\n選ぶと文字の項目を選択します。"),
+        title, lines);
+    if (chosen < 0 || chosen >= static_cast<int>(pairs.size()))
+        return;
+    // The first item line of the text item; a key the document does not
+    // name has no entry to select.
+    if (const auto index = itemIndexOfKey(m_documentText, pairs[static_cast<std::size_t>(chosen)].textKey)) {
+        setListIndex(static_cast<int>(*index));
+        cmbCOLOR->setFocus();
+        return;
+    }
+    m_platform.messageBox(this,
+                          qs(pairs[static_cast<std::size_t>(chosen)].textKey) +
+                              QStringLiteral(" はこのcolor.iniにないため、黒として表示しています。"),
+                          MsgStyle::Information, title);
+}
+
+void Form1::clearColourHistory()
+{
+    m_history->clear();
+    if (MENU_EDIT_UNDO)
+        updateEditMenu();
+}
+
+void Form1::MENU_EDIT_UNDO_Click()
+{
+    stepColourHistory(true);
+}
+
+void Form1::MENU_EDIT_REDO_Click()
+{
+    stepColourHistory(false);
+}
+
+void Form1::stepColourHistory(bool back)
+{
+    const ColourEdit* edit = back ? m_history->nextUndo() : m_history->nextRedo();
+    if (commandsBlocked() || m_documentPath.isEmpty() || !edit)
+        return;
+    const std::u16string& from = back ? edit->after : edit->before;
+    const std::u16string& to = back ? edit->before : edit->after;
+    auto change = changeLinesAt(m_documentText, edit->lineNumbers, from, to);
+    if (!change) {
+        clearColourHistory();
+        return;
+    }
+    const auto index = static_cast<int>(edit->itemIndex);
+    if (back)
+        m_history->undone();
+    else
+        m_history->redone();
+    applyLineChange(std::move(*change), index);
+    updateEditMenu();
+}
+
+bool Form1::replaceChangedLines(LineChange& change)
+{
+    if (!m_textBoxMirrors || change.lines.empty())
+        return false;
+    // Each line where it stands, from the last so that the places of the
+    // earlier ones stay as they are.
+    QTextDocument* box = txtCOLOR->document();
+    box->setUndoRedoEnabled(false);
+    QTextCursor cursor(box);
+    cursor.beginEditBlock();
+    for (auto it = change.lines.rbegin(); it != change.lines.rend(); ++it) {
+        const auto at = static_cast<int>(it->oldAt - it->lineNumber);
+        cursor.setPosition(at);
+        cursor.setPosition(at + static_cast<int>(it->oldLength), QTextCursor::KeepAnchor);
+        cursor.insertText(qs(std::u16string_view(change.text).substr(it->newAt, it->newLength)));
+    }
+    cursor.endEditBlock();
+    m_documentText = std::move(change.text);
+    return true;
+}
+
+void Form1::showItemLine(const LineChange& change, int index, int scrollX, int scrollY)
+{
+    // The text box stays where the user left it, unless the line is out of view.
+    txtCOLOR->horizontalScrollBar()->setValue(scrollX);
+    txtCOLOR->verticalScrollBar()->setValue(scrollY);
+    const auto line = std::find_if(change.lines.begin(), change.lines.end(), [index](const LineChange::Line& l) {
+        return l.itemIndex == static_cast<std::size_t>(index);
+    });
+    if (line == change.lines.end())
+        return;
+    const int at = m_textBoxMirrors
+                       ? static_cast<int>(line->newAt - line->lineNumber)
+                       : txtCOLOR->document()->findBlockByNumber(static_cast<int>(line->lineNumber)).position();
+    // The cursor at the front of the line, so that its key is what comes into view.
+    QTextCursor cursor(txtCOLOR->document());
+    cursor.setPosition(at + static_cast<int>(line->newLength));
+    cursor.setPosition(at, QTextCursor::KeepAnchor);
+    txtCOLOR->setTextCursor(cursor);
+    txtCOLOR->ensureCursorVisible();
+}
+
+}  // namespace tinctora

@@ -1,0 +1,65 @@
+// Form1's preview page: written from the document on every rebuild of the item list.
+#include "gui/app/form1.h"
+
+#include "core/app/appinfo.h"
+#include "gui/platform/platform.h"
+#include "files/qtext.h"
+#include "files/textfile.h"
+#include "gui/preview/webview.h"
+#include "core/preview/previewpage.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace tinctora {
+
+std::u16string Form1::PreviewColorOf(std::u16string_view key) const
+{
+    return tinctora::PreviewColorOf(m_documentText, key);
+}
+
+void Form1::WritePreviewPage()
+{
+    *m_preview = previewPage(m_documentText, m_baseCaption.toStdU16String(), app::kSampleWebAddress);
+    m_previewWritten = writePreviewText();
+}
+
+bool Form1::writePreviewText()
+{
+    auto error = writeTextFile(m_previewPath, m_preview->text, WriteTarget::Output);
+    if (error) {
+        // An installed program folder is often read-only: keep the page in the
+        // user's cache folder instead, for the rest of the run.
+        const QString cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const QString fallback = QDir(cacheDir).filePath(QStringLiteral("preview.html"));
+        if (!cacheDir.isEmpty() && QDir().mkpath(cacheDir) && fallback != m_previewPath) {
+            const QString nativeFallback = QDir::toNativeSeparators(fallback);
+            if (!writeTextFile(nativeFallback, m_preview->text, WriteTarget::Output)) {
+                m_previewPath = nativeFallback;
+                error.reset();
+            }
+        }
+    }
+    if (!error) {
+        m_previewWarned = false;
+        return true;
+    }
+    // One box for a run of failures, not one per colour change.
+    if (!m_previewWarned)
+        warnFileError(*error);
+    m_previewWarned = true;
+    return false;
+}
+
+void Form1::showPreviewPage()
+{
+    // The view is given the page it would read back. A page that did not
+    // reach the disk is read from there like any other.
+    if (!m_previewWritten) {
+        WebIE->navigate(m_previewPath);
+        return;
+    }
+    WebIE->showPage(m_previewPath, qs(m_preview->text));
+}
+
+}  // namespace tinctora

@@ -1,0 +1,116 @@
+// When two names are one file: before a write that must not replace a file
+// that is read, whether it exists yet or not.
+#include "files/fileidentity.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace tinctora {
+namespace {
+
+struct SameFileCase {
+    const char* name;
+    // Makes what the case needs in folder, which holds scheme.ini; returns the second name.
+    std::function<QString(const QString& folder)> other;
+    bool same;
+    bool posixOnly;
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SameFile : public ::testing::TestWithParam<SameFileCase> {};
+
+TEST_P(SameFile, TellsNamesOfOneFileApart)
+{
+#ifdef _WIN32
+    if (GetParam().posixOnly)
+        GTEST_SKIP() << "links of this kind are made otherwise on Windows";
+#endif
+    test::ProgramFolder dir;
+    const QString scheme = dir.write(QStringLiteral("scheme.ini"), QByteArray("x"));
+    const QString other = GetParam().other(dir.path());
+    EXPECT_EQ(sameFile(scheme, other), GetParam().same) << other.toStdString();
+    EXPECT_EQ(sameFile(other, scheme), GetParam().same) << "not symmetric";
+}
+
+QString in(const QString& folder, const char* name)
+{
+    return QDir::toNativeSeparators(folder + u'/' + QString::fromUtf8(name));
+}
+
+void hardLink(const QString& file, const QString& name)
+{
+#ifdef _WIN32
+    Q_UNUSED(file);
+    Q_UNUSED(name);
+#else
+    ::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData());
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SameFile,
+    ::testing::Values(
+        SameFileCase{"the_same_name", [](const QString& f) { return in(f, "scheme.ini"); }, true, false},
+        SameFileCase{"another_spelling", [](const QString& f) { return in(f, "./sub/../scheme.ini"); }, true, false},
+        SameFileCase{"another_letter_case", [](const QString& f) { return in(f, "SCHEME.INI"); }, true, false},
+        SameFileCase{"another_file",
+                     [](const QString& f) {
+                         test::writeBytes(in(f, "other.ini"), "x");
+                         return in(f, "other.ini");
+                     },
+                     false, false},
+        SameFileCase{"a_file_still_to_be_written", [](const QString& f) { return in(f, "new.ini"); }, false, false},
+        SameFileCase{"a_symbolic_link",
+                     [](const QString& f) {
+                         QFile::link(in(f, "scheme.ini"), in(f, "link.ini"));
+                         return in(f, "link.ini");
+                     },
+                     true, true},
+        SameFileCase{"a_dangling_link_to_another_name",
+                     [](const QString& f) {
+                         QFile::link(in(f, "page.html"), in(f, "link.html"));
+                         return in(f, "link.html");
+                     },
+                     false, true},
+        SameFileCase{"a_hard_link",
+                     [](const QString& f) {
+                         hardLink(in(f, "scheme.ini"), in(f, "hard.ini"));
+                         return in(f, "hard.ini");
+                     },
+                     true, true},
+        SameFileCase{"through_a_linked_folder_in_another_case",
+                     [](const QString& f) {
+                         QFile::link(f, in(f, "alias"));
+                         return in(f, "alias/Scheme.INI");
+                     },
+                     true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A link whose target does not exist yet names the file a write would make.
+TEST(SameFile, ADanglingLinkIsTheFileItNames)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "links of this kind are made otherwise on Windows";
+#else
+    test::ProgramFolder dir;
+    const QString page = in(dir.path(), "preview.html");
+    ASSERT_TRUE(QFile::link(page, in(dir.path(), "link.html")));
+    EXPECT_TRUE(sameFile(in(dir.path(), "link.html"), page));
+#endif
+}
+
+}  // namespace
+}  // namespace tinctora
