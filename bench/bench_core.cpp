@@ -11,6 +11,7 @@
 #include "core/text/cp932.h"
 #include "core/text/textlines.h"
 #include "core/preview/previewpage.h"
+#include "support/testlookups.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,6 +13,7 @@
 #include "files/textfile.h"
 #include "gui/preview/webview.h"
 #include "core/preview/previewpage.h"
+#include "support/testlookups.h"
 
 #include <QApplication>
 #include <QComboBox>

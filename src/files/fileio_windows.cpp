@@ -389,8 +389,9 @@ DWORD writeAllAt(HANDLE file, std::string_view bytes, qint64 offset)
     return 0;
 }
 
-// Reads from the start of file until its end, at most limit + 1 bytes. 0 or the error code.
-DWORD readAll(HANDLE file, qint64 expected, qint64 limit, QByteArray* bytes)
+// Reads from the start of file until its end, at most limit + 1 bytes. 0 or
+// the error code. Only the in-place rewrite reads as part of a write.
+DWORD readAll(HANDLE file, qint64 expected, qint64 limit, QByteArray* bytes, bool partOfAWrite = false)
 {
     bytes->clear();
     bytes->reserve(static_cast<qsizetype>(std::min(expected, limit) + 1));
@@ -398,9 +399,12 @@ DWORD readAll(HANDLE file, qint64 expected, qint64 limit, QByteArray* bytes)
     for (;;) {
         OVERLAPPED position = at(bytes->size());
         DWORD n = 0;
-        const DWORD code = win("ReadFile", [&] {
-            return ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &n, &position);
-        });
+        const auto read = [&] { return ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &n, &position); };
+        DWORD code = 0;
+        if (partOfAWrite)
+            code = win("ReadFile", read);
+        else if (!read())
+            code = GetLastError();
         if (code == ERROR_HANDLE_EOF)
             return 0;
         if (code != 0)
@@ -721,7 +725,7 @@ std::optional<FileError> writeInPlace(const QString& path, const std::wstring& n
     if (size.QuadPart > kMaxTextFileSize)
         return makeError(Kind::Unwritable, path, Reason::TooLargeToRewrite);
     QByteArray oldBytes;
-    if (const DWORD code = readAll(file, size.QuadPart, kMaxTextFileSize, &oldBytes))
+    if (const DWORD code = readAll(file, size.QuadPart, kMaxTextFileSize, &oldBytes, true))
         return systemError(Kind::Unwritable, path, name, code,
                            code == ERROR_ACCESS_DENIED ? Step::OpenToRead : Step::Data);
     if (oldBytes.size() > kMaxTextFileSize)

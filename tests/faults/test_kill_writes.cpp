@@ -387,7 +387,7 @@ TEST_P(FailedCall, IsReportedAndLeavesTheOldBytes)
                 EXPECT_EQ(now, oldBytes(s.writer)) << "said it did not write";
             }
             // The copy of the old bytes outlives a write only when removing it failed.
-            if (g_stoppedCall != "unlink") {
+            if (g_stoppedCall != "unlink" && g_stoppedCall != "DeleteFileW") {
                 EXPECT_TRUE(interruptedSaveCopies(schemeIn(folder.path())).isEmpty());
             }
             for (const QString& name : namesIn(folder.path()))

@@ -8,6 +8,7 @@
 #include "core/document/itemlist.h"
 #include "core/editing/colourchange.h"
 #include "core/text/textlines.h"
+#include "support/testlookups.h"
 
 using namespace tinctora;
 

@@ -4,6 +4,7 @@
 #include "fuzzinput.h"
 
 #include "core/text/textlines.h"
+#include "support/testlookups.h"
 
 using namespace tinctora;
 

@@ -3,6 +3,7 @@
 // agree with their re-encoding up to the flagged offset. Any UTF-16 text that
 // encodes decodes back to itself, so a save never changes a character.
 #include "fuzzinput.h"
+#include "support/testlookups.h"
 
 using namespace tinctora;
 

@@ -7,6 +7,7 @@
 #include "core/document/colorini.h"
 #include "core/document/itemlist.h"
 #include "core/text/textlines.h"
+#include "support/testlookups.h"
 
 using namespace tinctora;
 

@@ -181,20 +181,6 @@ void writeEntry(const DescribedLine& item, char16_t* out)
     std::copy(item.line.begin(), item.line.end(), out);
 }
 
-std::vector<std::u16string> buildItemList(std::u16string_view documentText,
-                                          const std::vector<std::u16string>& catalogue)
-{
-    const std::vector<DescribedLine> described = describeItemLines(documentText, catalogue);
-    std::vector<std::u16string> entries;
-    entries.reserve(described.size());
-    for (const DescribedLine& item : described) {
-        std::u16string entry(entryLength(item), u'\0');
-        writeEntry(item, entry.data());
-        entries.push_back(std::move(entry));
-    }
-    return entries;
-}
-
 std::optional<std::u16string_view> anchorOfEntry(std::u16string_view entry)
 {
     const std::size_t quote = entry.find(u'"');

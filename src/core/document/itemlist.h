@@ -33,10 +33,6 @@ std::vector<DescribedLine> describeItemLines(std::u16string_view documentText,
 std::size_t entryLength(const DescribedLine& item);
 void writeEntry(const DescribedLine& item, char16_t* out);
 
-// One entry per item line of the document, in document order (see writeEntry()).
-std::vector<std::u16string> buildItemList(std::u16string_view documentText,
-                                          const std::vector<std::u16string>& catalogue);
-
 // The preview anchor at the front of an entry (the text before its first
 // double quote), or nothing when the entry holds no double quote.
 std::optional<std::u16string_view> anchorOfEntry(std::u16string_view entry);

@@ -21,12 +21,6 @@ std::u16string colorDigitsOf(std::uint32_t colorref)
     return {hexDigit((colorref >> 20) & 0xF), hexDigit((colorref >> 12) & 0xF), hexDigit((colorref >> 4) & 0xF)};
 }
 
-std::u16string_view entryItemLine(std::u16string_view entry)
-{
-    const std::size_t space = entry.rfind(kIdeographicSpace);
-    return space == std::u16string_view::npos ? entry : entry.substr(space + 1);
-}
-
 std::u16string_view entryDescription(std::u16string_view entry)
 {
     const std::size_t space = entry.rfind(kIdeographicSpace);

@@ -19,10 +19,9 @@ namespace tinctora {
 // so the low four bits are dropped: rounding 0xF8 up would overflow the digit.
 std::u16string colorDigitsOf(std::uint32_t colorref);
 
-// The two parts of an item-list entry, "description　item line". The item
-// line follows the last ideographic space (a description may hold one of its
+// The description of an item-list entry, "description　item line": what
+// stands before the last ideographic space (a description may hold one of its
 // own); an entry without one is all item line and has no description.
-std::u16string_view entryItemLine(std::u16string_view entry);
 std::u16string_view entryDescription(std::u16string_view entry);
 
 // What follows the alpha digit of an item line's colour value (after its last

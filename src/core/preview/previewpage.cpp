@@ -26,6 +26,9 @@ std::u16string colourAt(std::u16string_view documentText, std::size_t at)
     return {r, u'0', g, u'0', b, u'0'};
 }
 
+// The six characters of a key's slots on the page: its colour with every
+// character that is not a hexadecimal digit written as "0", so that no value
+// of the document reaches the page as markup; black when the document gives none.
 std::u16string asSlot(std::u16string colour)
 {
     if (colour.empty())
@@ -42,11 +45,6 @@ std::u16string asSlot(std::u16string colour)
 std::u16string PreviewColorOf(std::u16string_view documentText, std::u16string_view key)
 {
     return colourAt(documentText, documentText.find(key));
-}
-
-std::u16string slotColourOf(std::u16string_view documentText, std::u16string_view key)
-{
-    return asSlot(PreviewColorOf(documentText, key));
 }
 
 namespace {

@@ -21,10 +21,6 @@ inline constexpr std::array<std::u16string_view, 9> kPreviewAnchors = {
 // first occurrence decides. A value 0xABGR becomes R0G0B0.
 std::u16string PreviewColorOf(std::u16string_view documentText, std::u16string_view key);
 
-// The six characters of a key's slots on the page: its colour with every
-// character that is not a hexadecimal digit written as "0", so that no value
-// of the document reaches the page as markup; black when the document gives none.
-std::u16string slotColourOf(std::u16string_view documentText, std::u16string_view key);
 
 // The page as written, with what it was made from: each colour slot (the six
 // characters after a "#") by its position and its key, and where each key

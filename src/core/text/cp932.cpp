@@ -204,12 +204,4 @@ std::vector<std::size_t> otherFormOffsets(std::string_view bytes, std::u16string
     return offsets;
 }
 
-std::optional<std::size_t> firstNonRoundTripOffset(std::string_view bytes, std::u16string_view decoded)
-{
-    const std::vector<std::size_t> offsets = otherFormOffsets(bytes, decoded);
-    if (offsets.empty())
-        return std::nullopt;
-    return offsets.front();
-}
-
 }  // namespace tinctora::cp932

@@ -33,7 +33,4 @@ std::optional<std::string> encode(std::u16string_view text, std::size_t* badInde
 // another form; decoded is decode(bytes). Empty when a save gives the same bytes.
 std::vector<std::size_t> otherFormOffsets(std::string_view bytes, std::u16string_view decoded);
 
-// The first of otherFormOffsets(), or nothing when there is none.
-std::optional<std::size_t> firstNonRoundTripOffset(std::string_view bytes, std::u16string_view decoded);
-
 }  // namespace tinctora::cp932

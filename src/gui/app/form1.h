@@ -55,8 +55,6 @@ public:
 
     // State of the run.
     const QString& AppDir() const { return m_appDir; }
-    // Where color.txt and ReadMe.txt are read: AppDir, unless installed.
-    const QString& dataDir() const { return m_dataDir; }
     const QString& baseCaption() const { return m_baseCaption; }
     const QString& documentPath() const { return m_documentPath; }
     const std::u16string& documentText() const { return m_documentText; }

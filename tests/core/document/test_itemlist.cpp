@@ -1,6 +1,7 @@
 #include "core/document/itemlist.h"
 
 #include "core/document/colorini.h"
+#include "support/testlookups.h"
 
 #include <gtest/gtest.h>
 

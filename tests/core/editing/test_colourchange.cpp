@@ -1,4 +1,5 @@
 #include "core/editing/colourchange.h"
+#include "support/testlookups.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "files/textfile.h"
 #include "core/text/textlines.h"
 #include "core/preview/previewpage.h"
+#include "support/testlookups.h"
 
 #include <QFile>
 

@@ -1,5 +1,6 @@
 #include "core/text/cp932.h"
 #include "core/text/textlines.h"
+#include "support/testlookups.h"
 
 #include <gtest/gtest.h>
 
