@@ -14,6 +14,7 @@
 #include "gui/preview/webview.h"
 #include "core/preview/previewpage.h"
 #include "support/testlookups.h"
+#include "files/qtext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,11 +31,6 @@
 
 namespace tinctora::bench {
 namespace {
-
-QString qs(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 const QString& title()
 {
@@ -230,7 +226,7 @@ void Step_TextBox(benchmark::State& state)
     Samples samples;
     for (auto _ : state) {
         const auto start = Samples::Clock::now();
-        QString shown = QString::fromStdU16String(sample.document);
+        QString shown = qs(sample.document);
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         box.setPlainText(shown);
         QCoreApplication::processEvents();
@@ -251,7 +247,7 @@ void Step_ItemList(benchmark::State& state)
         const auto start = Samples::Clock::now();
         QStringList entries;
         for (const std::u16string& entry : buildItemList(sample.document, sample.catalogue))
-            entries << QString::fromStdU16String(entry);
+            entries << qs(entry);
         model->setStringList(entries);
         list.setCurrentIndex(0);
         samples.add(state, start);

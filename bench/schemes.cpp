@@ -5,6 +5,7 @@
 #include "core/text/cp932.h"
 #include "files/textfile.h"
 #include "core/text/textlines.h"
+#include "files/qtext.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +38,7 @@ char16_t hex(std::size_t n)
 
 std::vector<std::u16string> shippedLines(std::u16string_view name)
 {
-    const QString path = QStringLiteral(TINCTORA_SOURCE_DIR "/data/") + QString::fromStdU16String(std::u16string(name));
+    const QString path = QStringLiteral(TINCTORA_SOURCE_DIR "/data/") + qs(name);
     TextFileRead read = readTextLines(path);
     if (read.error) {
         std::fprintf(stderr, "%s\n", qPrintable(fileErrorMessage(*read.error)));

@@ -15,6 +15,7 @@
 #include "core/app/appinfo.h"
 #include "gui/app/form1.h"
 #include "gui/preview/webview.h"
+#include "files/qtext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +40,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const QString title = QString::fromStdU16String(std::u16string(tinctora::app::kApplicationTitle));
+    const QString title = tinctora::qs(tinctora::app::kApplicationTitle);
     QApplication::setApplicationName(title);
 
     const QStringList arguments = QCoreApplication::arguments();

@@ -1,6 +1,7 @@
 #include "files/fileidentity.h"
 
 #include "core/conversion/conversion.h"
+#include "files/qtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ QString writtenName(const QString& path)
 
 QString foldedName(const QString& path)
 {
-    return QString::fromStdU16String(upperCasedFileName(writtenName(path).toStdU16String()));
+    return qs(upperCasedFileName(writtenName(path).toStdU16String()));
 }
 
 bool sameFile(const QString& a, const QString& b)

@@ -3,6 +3,7 @@
 #include "cli/clirun.h"
 #include "core/preview/contrast.h"
 #include "support/testfiles.h"
+#include "files/qtext.h"
 
 #include <QCoreApplication>
 
@@ -28,9 +29,9 @@ QString blackOnWhite(const QString& overrides)
     }
     QString lines = kHeader + overrides;
     for (const auto& key : backgrounds)
-        lines += QString::fromStdU16String(key) + QStringLiteral(" = 0xFFFF\n");
+        lines += qs(key) + QStringLiteral(" = 0xFFFF\n");
     for (const auto& key : texts)
-        lines += QString::fromStdU16String(key) + QStringLiteral(" = 0xF000\n");
+        lines += qs(key) + QStringLiteral(" = 0xF000\n");
     return lines;
 }
 

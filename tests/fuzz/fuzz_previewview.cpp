@@ -11,6 +11,7 @@
 #include "gui/preview/webview.h"
 #include "core/preview/previewpage.h"
 #include "support/rendering.h"
+#include "files/qtext.h"
 
 #include <QApplication>
 #include <QTextDocument>
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     WebView& changed = view(0);
     changed.navigateBlank();
-    changed.showPage(path, QString::fromStdU16String(page.text));
+    changed.showPage(path, qs(page.text));
 
     static constexpr char16_t kDigits[] = u"0123456789ABCDEFabcdef";
     const std::string_view changes = parts[1];
@@ -84,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text = std::move(change.text);
         updatePreviewPage(page, text, {change.lines.begin(), change.lines.end()});
         FUZZ_CHECK(page.text == previewPage(text, kBaseCaption, kWebAddress).text);
-        changed.showPage(path, QString::fromStdU16String(page.text));
+        changed.showPage(path, qs(page.text));
     }
 
     WebView& fresh = view(1);
     fresh.navigateBlank();
-    fresh.showPage(path, QString::fromStdU16String(page.text));
+    fresh.showPage(path, qs(page.text));
     FUZZ_CHECK(changed.toPlainText() == fresh.toPlainText());
     FUZZ_CHECK(test::rendering(*changed.document()) == test::rendering(*fresh.document()));
     return 0;

@@ -7,6 +7,7 @@
 #include "gui/help/readmeviewer.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
+#include "files/qtext.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -179,7 +180,7 @@ TEST_F(Installed, TheToolRunsFromItsPlace)
 {
     const ProcessRun version = run(installed(QStringLiteral("bin/tinctora-cli")), {QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.output, QString::fromStdU16String(app::baseCaption()) + u'\n');
+    EXPECT_EQ(version.output, qs(app::baseCaption()) + u'\n');
 }
 
 // The completion offers the commands, then each command's own options. The
@@ -250,7 +251,7 @@ TEST_F(InstalledStart, OpensTheSampleInTheUsersFolderWithTheSharedCatalogue)
     EXPECT_TRUE(platform.boxes.empty());
     EXPECT_TRUE(platform.dialogs.empty());
     EXPECT_EQ(window->documentPath(), scheme);
-    EXPECT_EQ(window->windowTitle(), scheme + QStringLiteral(" - ") + QString::fromStdU16String(app::baseCaption()));
+    EXPECT_EQ(window->windowTitle(), scheme + QStringLiteral(" - ") + qs(app::baseCaption()));
     EXPECT_EQ(readBytes(scheme), readBytes(installed(QStringLiteral("share/tinctora/color.ini"))));
     // The descriptions come from the shared color.txt, not "(未定義)".
     ASSERT_FALSE(window->itemEntries().isEmpty());

@@ -2,6 +2,7 @@
 
 #include "core/document/colorini.h"
 #include "core/text/cp932.h"
+#include "files/qtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ QByteArray cp932Lines(const QString& text)
 QString fromCp932(const QByteArray& bytes)
 {
     const auto text = cp932::decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    return text ? QString::fromStdU16String(*text) : QStringLiteral("<not CP932>");
+    return text ? qs(*text) : QStringLiteral("<not CP932>");
 }
 
 QByteArray readBytes(const QString& path)

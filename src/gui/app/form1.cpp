@@ -316,7 +316,7 @@ bool Form1::ReadSettingsFile()
         return false;
     const SettingsFilePass pass = readSettingsLines(read.lines);
     for (const std::u16string& value : pass.shown)
-        m_platform.messageBox(this, QString::fromStdU16String(value), MsgStyle::Plain);
+        m_platform.messageBox(this, qs(value), MsgStyle::Plain);
     return !pass.failed;
 }
 
@@ -448,7 +448,7 @@ void Form1::cmbCOLOR_Click()
     const auto anchor = anchorOfEntry(entry);
     if (!anchor)
         return;
-    const QString name = QString::fromStdU16String(std::u16string(*anchor));
+    const QString name = qs(*anchor);
     if (name == m_currentAnchor)
         return;
     m_currentAnchor = name;
@@ -462,7 +462,7 @@ void Form1::setDocumentText(std::u16string text)
     // The box breaks lines at CR LF as it does at LF, so it is given the text as
     // it is: replacing the line ends first costs a copy, and Qt replaces in runs
     // of matches that each move the rest of the text, quadratic in a long text.
-    const QString shown = QString::fromStdU16String(m_documentText);
+    const QString shown = qs(m_documentText);
     // QPlainTextEdit::setPlainText also gives all the new text its cursor's
     // character format, a second pass over every line, which changes nothing
     // here: the box never has a format of its own. The document takes the text

@@ -7,6 +7,7 @@
 #include "gui/platform/qtplatform.h"
 #include "gui/platform/uifont.h"
 #include "files/textfile.h"
+#include "files/qtext.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -21,7 +22,7 @@ int main(int argc, char* argv[])
     // Qt takes its own options (-style, -stylesheet, -reverse ...) from the
     // command line; the program itself takes no arguments and ignores the rest.
     QApplication application(argc, argv);
-    const QString title = QString::fromStdU16String(std::u16string(tinctora::app::kApplicationTitle));
+    const QString title = tinctora::qs(tinctora::app::kApplicationTitle);
     QApplication::setApplicationName(title);
     QApplication::setWindowIcon(tinctora::applicationIcon());
     // Message boxes and dialogs are windows of their own: they take the
@@ -50,7 +51,7 @@ int main(int argc, char* argv[])
     }
     tinctora::placeSampleScheme(folders);
     tinctora::Form1 window(platform, folders.userFolder, folders.dataFolder);
-    window.setExecutableStem(QString::fromStdU16String(
+    window.setExecutableStem(tinctora::qs(
         tinctora::executableStemOf(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdU16String())));
     window.Form_Load();
     return QApplication::exec();

@@ -86,7 +86,7 @@ void Form1::LoadItemCatalog()
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(m_catalogue.size()));
     for (const std::u16string& line : m_catalogue)
-        lines << QString::fromStdU16String(line);
+        lines << qs(line);
     m_catalogueItems->setStringList(lines);
 }
 

@@ -68,7 +68,7 @@ void Form1::MENU_HELP_HELP_Click()
     }
     QStringList lines;
     for (const std::u16string& line : read.lines)
-        lines << QString::fromStdU16String(line);
+        lines << qs(line);
     auto* viewer = findChild<ReadMeViewer*>();
     if (!viewer) {
         viewer = new ReadMeViewer(this);

@@ -2,6 +2,7 @@
 
 #include "gui/platform/uifont.h"
 #include "files/textfile.h"
+#include "files/qtext.h"
 
 #include <QScrollBar>
 
@@ -98,7 +99,7 @@ void WebView::navigate(const QString& filePath, const QString& anchor)
         }
         QString html;
         for (const std::u16string& line : read.lines) {
-            html += QString::fromStdU16String(line);
+            html += qs(line);
             html += u'\n';
         }
         setHtml(adaptForTextBrowser(html));

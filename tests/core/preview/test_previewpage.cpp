@@ -4,6 +4,7 @@
 #include "core/text/textlines.h"
 #include "core/preview/previewpage.h"
 #include "support/testlookups.h"
+#include "files/qtext.h"
 
 #include <QFile>
 
@@ -76,7 +77,7 @@ std::string firstDifference(const QByteArray& actual, const QByteArray& expected
         if (x != y) {
             auto show = [](const QByteArray& bytes) {
                 const auto text = cp932::decode(std::string_view(bytes.constData(), bytes.size()));
-                return text ? QString::fromStdU16String(*text).toStdString() : std::string("<not CP932>");
+                return text ? qs(*text).toStdString() : std::string("<not CP932>");
             };
             return "line " + std::to_string(i + 1) + "\n  actual:   " + show(x) + "\n  expected: " + show(y);
         }

@@ -6,6 +6,7 @@
 #include "core/preview/previewpage.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
+#include "files/qtext.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -113,7 +114,7 @@ TEST_F(Startup, LoadsTheShippedSchemeWithItsDescriptionsAndPreview)
 
     // The text box shows the file as read; the page on disk is the one made from it.
     const QString file = test::fromCp932(test::readBytes(path));
-    EXPECT_EQ(QString::fromStdU16String(window->documentText()), file);
+    EXPECT_EQ(qs(window->documentText()), file);
     EXPECT_EQ(shownText().toStdString(),
               QString(file).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString());
     const QString page = appDir() + QStringLiteral("preview.html");
@@ -128,13 +129,13 @@ TEST_F(Startup, LoadsTheShippedSchemeWithItsDescriptionsAndPreview)
 TEST_F(Startup, RejectedSchemeWarnsThenOffersTheOpenDialog)
 {
     dir.writeLines(QStringLiteral("color.ini"),
-                   QString::fromStdU16String(std::u16string(kHeaderLine)) + QStringLiteral("\nA = 0x1\nbad line\n"));
+                   qs(kHeaderLine) + QStringLiteral("\nA = 0x1\nbad line\n"));
     platform.openAnswers = {QString()};
     start();
 
     const QString path = appDir() + QStringLiteral("color.ini");
     ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text, QString::fromStdU16String(colorIniWarning(path.toStdU16String(),
+    EXPECT_EQ(platform.boxes[0].text, qs(colorIniWarning(path.toStdU16String(),
                                                                                 ColorIniRead::Error::Format)));
     EXPECT_EQ(platform.boxes[0].style, 48);
     EXPECT_EQ(platform.boxes[0].title, QStringLiteral("Tinctora"));
@@ -142,7 +143,7 @@ TEST_F(Startup, RejectedSchemeWarnsThenOffersTheOpenDialog)
     EXPECT_EQ(window->documentPath(), QString());
     EXPECT_EQ(window->windowTitle(), kBase);
     // What was accepted before the bad line stays in the text box.
-    EXPECT_EQ(shownText(), QString::fromStdU16String(std::u16string(kHeaderLine)) + QStringLiteral("\nA = 0x1\n"));
+    EXPECT_EQ(shownText(), qs(kHeaderLine) + QStringLiteral("\nA = 0x1\n"));
     EXPECT_TRUE(window->itemEntries().isEmpty());
 }
 
@@ -150,7 +151,7 @@ TEST_F(Startup, AnOpenedFileAfterARejectionBecomesTheDocument)
 {
     dir.writeLines(QStringLiteral("color.ini"), QStringLiteral("old header\n"));
     const QString other = dir.writeLines(
-        QStringLiteral("other.ini"), QString::fromStdU16String(std::u16string(kHeaderLine)) + QStringLiteral("\nRES_BG=0xF00F\n"));
+        QStringLiteral("other.ini"), qs(kHeaderLine) + QStringLiteral("\nRES_BG=0xF00F\n"));
     platform.openAnswers = {other};
     start();
 
@@ -167,7 +168,7 @@ TEST_F(Startup, AnOpenedFileAfterARejectionBecomesTheDocument)
 // start, nothing selected and nothing marked as modified.
 TEST_F(Startup, AnOpenedSchemeShowsInTheTextBoxFromItsStart)
 {
-    const QString header = QString::fromStdU16String(std::u16string(kHeaderLine));
+    const QString header = qs(kHeaderLine);
     QString first = header + QStringLiteral("\n");
     const QString wide = QStringLiteral("ITEM_WITH_A_KEY_WIDER_THAN_THE_BOX_").repeated(6);
     for (int i = 0; i < 300; ++i)
@@ -217,7 +218,7 @@ TEST_F(Startup, AFolderNamedColorIniIsReportedOnceAndTreatedAsRejected)
 // CP932 like their other forms 81 E0 and FA 5C, which Windows writes.
 TEST_F(Startup, CharactersInTheirOtherByteFormLoadAndAreSavedInWindowsForm)
 {
-    const QByteArray head = test::cp932Lines(QString::fromStdU16String(std::u16string(kHeaderLine)) + QStringLiteral("\nA = 0x1\n"));
+    const QByteArray head = test::cp932Lines(qs(kHeaderLine) + QStringLiteral("\nA = 0x1\n"));
     dir.write(QStringLiteral("color.ini"), head + QByteArray("// \x87\x90 \xED\x40\r\n"));
     start();
 
@@ -285,7 +286,7 @@ TEST_F(Startup, ProgramFolderAtTheRootGetsNoSecondSeparator)
 
 TEST_F(Startup, LoadsAHundredThousandItemLines)
 {
-    QString text = QString::fromStdU16String(std::u16string(kHeaderLine)) + u'\n';
+    QString text = qs(kHeaderLine) + u'\n';
     for (int i = 0; i < 100000; ++i)
         text += QStringLiteral("ITEM_%1 = 0xF%2\n").arg(i).arg(i % 4096, 3, 16, QChar(u'0'));
     dir.writeLines(QStringLiteral("color.ini"), text);

@@ -4,6 +4,7 @@
 #include "gui/preview/webview.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
+#include "files/qtext.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,7 +26,7 @@ namespace {
 using test::ScriptedPlatform;
 
 const QString kBase = QStringLiteral("Tinctora Version 0.2.0");
-const QString kHeader = QString::fromStdU16String(std::u16string(kHeaderLine));
+const QString kHeader = qs(kHeaderLine);
 
 class Window : public ::testing::Test {
 protected:
@@ -193,7 +194,7 @@ TEST_F(Window, OpeningARejectedFileClosesTheDocumentButKeepsTheList)
     EXPECT_EQ(window->documentPath(), QString());
     EXPECT_EQ(window->windowTitle(), kBase);
     EXPECT_EQ(window->itemEntries(), before);
-    EXPECT_EQ(QString::fromStdU16String(window->documentText()), kHeader + QStringLiteral("\r\n"));
+    EXPECT_EQ(qs(window->documentText()), kHeader + QStringLiteral("\r\n"));
     EXPECT_FALSE(platform.busy);
 }
 

@@ -8,6 +8,7 @@
 #include "core/preview/previewpage.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
+#include "files/qtext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -84,7 +85,7 @@ protected:
 
     std::u16string withMenuBg(const QString& newLine) const
     {
-        QString text = QString::fromStdU16String(before);
+        QString text = qs(before);
         const QString old = QStringLiteral("\r\n") + kMenuBgLine + QStringLiteral("\r\n");
         EXPECT_EQ(text.count(old), 1);
         text.replace(old, QStringLiteral("\r\n") + newLine + QStringLiteral("\r\n"));
@@ -97,7 +98,7 @@ protected:
     }
     static QString shown(const std::u16string& document)
     {
-        return QString::fromStdU16String(document).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return qs(document).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
 
     // The whole page as it must stand on disk for the document now held.

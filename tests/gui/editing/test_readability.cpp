@@ -4,6 +4,7 @@
 #include "core/preview/contrast.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
+#include "files/qtext.h"
 
 #include <QAction>
 
@@ -72,9 +73,9 @@ TEST_F(Readability, EveryPairBlackOnWhiteGivesOneBox)
     }
     QString lines;
     for (const auto& key : backgrounds)
-        lines += QString::fromStdU16String(key) + QStringLiteral(" = 0xFFFF\n");
+        lines += qs(key) + QStringLiteral(" = 0xFFFF\n");
     for (const auto& key : texts)
-        lines += QString::fromStdU16String(key) + QStringLiteral(" = 0xF000\n");
+        lines += qs(key) + QStringLiteral(" = 0xF000\n");
     open(lines);
     check();
     EXPECT_TRUE(platform.dialogs.empty());

@@ -5,6 +5,7 @@
 #include "core/editing/colourhistory.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
+#include "files/qtext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -186,7 +187,7 @@ TEST_F(Undo, RandomChangesUndosAndRedosGiveBackTheTextsOfTheWay)
         EXPECT_EQ(action("MENU_EDIT_UNDO")->isEnabled(), done > 0) << "step " << step;
         EXPECT_EQ(action("MENU_EDIT_REDO")->isEnabled(), done + 1 < texts.size()) << "step " << step;
     }
-    EXPECT_EQ(textBox(), QString::fromStdU16String(texts[done]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(textBox(), qs(texts[done]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 TEST_F(Undo, SavedBytesAfterAnUndoAreThoseBeforeTheChange)

@@ -2,6 +2,7 @@
 #include "gui/filecmds/filedialogs.h"
 #include "support/flowfixture.h"
 #include "gui/platform/platform.h"
+#include "files/qtext.h"
 
 #include <QFile>
 
@@ -157,7 +158,7 @@ TEST_F(ConvertFlow, WorkedExampleByteForByte)
 
     EXPECT_EQ(form->documentPath(), destination);
     EXPECT_EQ(form->windowTitle(), destination + QStringLiteral(" - ") + kBase);
-    EXPECT_EQ(QString::fromStdU16String(form->documentText()), fromCp932(kWorkedResult));
+    EXPECT_EQ(qs(form->documentText()), fromCp932(kWorkedResult));
     ASSERT_EQ(form->itemEntries().size(), 3);
     EXPECT_TRUE(form->itemEntries()[0].endsWith(QStringLiteral("RES_BG = 0xF234")));
     // Captions while converting and while reading back, and the box under the hourglass.
@@ -219,7 +220,7 @@ TEST_F(ConvertFlow, ConversionFailureWritesNothing)
     EXPECT_EQ(platform.boxes[2].style, MsgStyle::Exclamation);
     EXPECT_FALSE(QFile::exists(destination));
     expectNoDocument();
-    EXPECT_EQ(QString::fromStdU16String(form->documentText()),
+    EXPECT_EQ(qs(form->documentText()),
               QString(kHeader).replace(u'\n', QStringLiteral("\r\n")) +
                   QStringLiteral("// 例：青=0xFF00, 赤=0xF00F\r\nA = 0xF123\r\nB = "));
 }

@@ -3,6 +3,7 @@
 #include "gui/help/readmeviewer.h"
 #include "core/text/cp932.h"
 #include "gui/platform/platform.h"
+#include "files/qtext.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -235,7 +236,7 @@ TEST(ShippedReadMe, IsCp932WithCrLfLines)
     const std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     const auto text = cp932::decode(raw);
     ASSERT_TRUE(text.has_value());
-    const QString readMe = QString::fromStdU16String(*text);
+    const QString readMe = qs(*text);
     // It names the files that lie beside the program.
     for (const char* name : {"color.ini", "color.txt", "preview.html", "TINCTO.ini"})
         EXPECT_TRUE(readMe.contains(QString::fromLatin1(name))) << name;

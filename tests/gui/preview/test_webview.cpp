@@ -4,6 +4,7 @@
 #include "core/preview/previewpage.h"
 #include "support/rendering.h"
 #include "support/testfiles.h"
+#include "files/qtext.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -17,7 +18,7 @@ namespace {
 
 QString programPage(std::initializer_list<std::u16string_view> items)
 {
-    return QString::fromStdU16String(
+    return qs(
         previewPage(test::scheme(items), u"Tinctora Version 0.2.0", u"http://bbs.tinctora.example/").text);
 }
 
