@@ -4,11 +4,12 @@
 # inputs, and cp932_table of both, and compares every file written, byte for
 # byte, and every exit code.
 #
-#   compare_builds.sh LINUX_BIN WINDOWS_BIN INPUT...
+#   compare_builds.sh LINUX_BUILD WINDOWS_BUILD INPUT...
 # An INPUT folder stands for the files in it. The Windows programs run through
-# WINDOWS_BIN/wine-run.
+# WINDOWS_BUILD/bin/wine-run.
 set -uo pipefail
-linux=$1 windows=$2
+linux=$1/bin windows=$2/bin
+linux_table=$1/tests/core/cp932_table windows_table=$2/tests/core/cp932_table.exe
 shift 2
 wine_run=$windows/wine-run
 work=$(mktemp -d)
@@ -62,8 +63,8 @@ for input in "${inputs[@]}"; do
 done
 
 # The codec's whole table.
-"$linux/cp932_table" "$work/table-linux"
-"$wine_run" "$windows/cp932_table.exe" "$work/table-windows"
+"$linux_table" "$work/table-linux"
+"$wine_run" "$windows_table" "$work/table-windows"
 compared=$((compared + 1))
 if ! cmp "$work/table-linux" "$work/table-windows"; then
   differed=$((differed + 1))
