@@ -113,7 +113,7 @@ namespace {
 
 QString entryName(const std::filesystem::path& name)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     return QString::fromStdWString(name.native());
 #else
     return decodeFileName(QByteArray::fromStdString(name.native()));

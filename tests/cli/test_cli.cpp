@@ -28,7 +28,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
-#ifdef _WIN32
+#ifdef Q_OS_WIN
 #include "support/folderlock.h"
 
 #include <windows.h>
@@ -83,7 +83,7 @@ ProcessRun runProgram(const QString& workDir, const QStringList& arguments, cons
     if (!stderrFile.isEmpty())
         process.setStandardErrorFile(stderrFile);
     process.start(QStringLiteral(TINCTORA_CLI_PATH), arguments);
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     // Under Wine, with several test programs starting processes at once,
     // CreateProcess now and then fails ("Internal error") for a program that
     // starts on the next try.
@@ -102,7 +102,7 @@ QString realPath(const QString& path)
 
 QString inDir(QString text, const QString& dir)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     // The program shows paths with the system's separators.
     static const QRegularExpression path(QStringLiteral("\\{dir\\}((?:/[^/\\s:]+)*)"));
     QString out;
@@ -186,7 +186,7 @@ void create(const QString& root, const Entry& entry)
         ASSERT_TRUE(QDir().mkpath(path));
         break;
     case Entry::Link:
-#ifdef _WIN32
+#ifdef Q_OS_WIN
         GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link that file functions follow";
 #else
         ASSERT_TRUE(QFile::link(entry.text, path));
@@ -198,7 +198,7 @@ void create(const QString& root, const Entry& entry)
                          QFile::encodeName(path).constData()),
                   0)
             << std::strerror(errno);
-#elif defined(_WIN32)
+#elif defined(Q_OS_WIN)
         ASSERT_TRUE(CreateHardLinkW(QDir::toNativeSeparators(path).toStdWString().c_str(),
                                     QDir::toNativeSeparators(root + QLatin1Char('/') + entry.text).toStdWString().c_str(),
                                     nullptr))
@@ -482,7 +482,7 @@ const std::vector<CliCase> kConvertCases = {
      {"convert", "old.ini", "new.ini"}, 1, "", readingFailure("old.ini", 3), {absent("new.ini")}},
     {"RefusesAValueOfNineDigits", {text("old.ini", "// o\n// o\nRES_BG=0xFF2030405\n")},
      {"convert", "old.ini", "new.ini"}, 1, "", conversionFailure("old.ini", 3), {absent("new.ini")}},
-#ifndef _WIN32  // where names differ in case only, they name one file: the row below
+#ifndef Q_OS_WIN  // where names differ in case only, they name one file: the row below
     {"RefusesTheSamePathInAnotherLetterCase", {text("old.ini", kOld)}, {"convert", "old.ini", "OLD.INI"}, 1, "",
      samePath("old.ini"), {absent("OLD.INI"), text("old.ini", kOld)}},
 #endif
@@ -688,7 +688,7 @@ const QString kC1Name = QStringLiteral("\u009B2J\u0085.ini");
 const QString kC1Shown = QStringLiteral("\\xC2\\x9B2J\\xC2\\x85.ini");
 
 const std::vector<CliCase> kShownNameCases = {
-#ifndef _WIN32  // Windows takes no C0 control in a name
+#ifndef Q_OS_WIN  // Windows takes no C0 control in a name
     {"CheckOk", {text(kTitleName, kGood)}, {"check", kTitleName}, 0, "{dir}/" + kTitleShown + ": OK\n", "", {}},
     {"CheckMissing", {}, {"check", kClearName}, 1, "", missingFile(kClearShown), {}},
     {"ConvertExisting", {text("old.ini", kOld), text(kTitleName, "keep\n")}, {"convert", "old.ini", kTitleName}, 1,
@@ -730,7 +730,7 @@ const std::vector<CliCase> kShownNameCases = {
 };
 INSTANTIATE_TEST_SUITE_P(ShownNames, Cli, ::testing::ValuesIn(kShownNameCases), caseName);
 
-#ifndef _WIN32  // where a save rewrites a file in place and keeps a copy of its old bytes beside it
+#ifndef Q_OS_WIN  // where a save rewrites a file in place and keeps a copy of its old bytes beside it
 // The copies that saves cut short left beside a file: check and normalize
 // name them, and go on as they would.
 QString interrupted(const QString& file, const QStringList& copies)
@@ -846,7 +846,7 @@ TEST(CliHelp, PrintsTheUsageAndTheCommandsOnStandardOutput)
 // Windows unpacks it. Windows hands names over in UTF-16, so there the fault
 // cannot exist.
 
-#ifndef _WIN32
+#ifndef Q_OS_WIN
 const QByteArray kCp932Name("\x83\x65\x83\x58\x83\x67.ini");
 const QString kCp932Shown = QStringLiteral("\\x83e\\x83X\\x83g.ini");
 
@@ -1006,8 +1006,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, NotAFile, ::testing::ValuesIn(kNotAFileCases),
 // ---------------------------------------------------------------------------
 // A destination the system will not let us write.
 
-#if defined(__linux__) || defined(_WIN32)
-#ifdef _WIN32
+#if defined(__linux__) || defined(Q_OS_WIN)
+#ifdef Q_OS_WIN
 // Makes a folder refuse new files: its permissions do that on Windows, its
 // read-only attribute does not.
 class LockedFolder {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#ifdef _WIN32
+#ifdef Q_OS_WIN
 #include "support/folderlock.h"
 
 #include <windows.h>
@@ -26,7 +26,7 @@
 
 namespace tinctora::test {
 
-#ifdef _WIN32
+#ifdef Q_OS_WIN
 
 // Windows has no root that file modes fail to stop, no tmpfs and no immutable
 // flag. A read-only file can be neither written nor replaced, which is what

@@ -54,7 +54,7 @@ private:
     std::string m_failure;
 };
 
-#ifdef _WIN32
+#ifdef Q_OS_WIN
 class NoNewFiles;
 #endif
 
@@ -76,7 +76,7 @@ private:
     std::string m_path;
     bool m_set = false;
     std::string m_failure;
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     std::unique_ptr<NoNewFiles> m_folderLock;
     unsigned long m_oldAttributes = 0;  // a file's, to be given back
 #endif

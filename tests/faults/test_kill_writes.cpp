@@ -35,7 +35,7 @@
 #include <memory>
 #include <string>
 
-#ifdef _WIN32
+#ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <csignal>
@@ -117,7 +117,7 @@ void prepare(const QString& folder, const Scenario& s)
     test::writeBytes(schemeIn(folder), oldBytes(s.writer));
     if (s.route == Route::InPlace) {
         const QString other = test::inFolder(folder, QStringLiteral("same.ini"));
-#ifdef _WIN32
+#ifdef Q_OS_WIN
         ASSERT_TRUE(CreateHardLinkW(reinterpret_cast<LPCWSTR>(other.utf16()),
                                     reinterpret_cast<LPCWSTR>(schemeIn(folder).utf16()), nullptr));
 #else
@@ -176,7 +176,7 @@ std::string g_stoppedCall;
 
 [[noreturn]] void killThisProcess()
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     TerminateProcess(GetCurrentProcess(), 137);
     ExitProcess(137);
 #else
@@ -406,7 +406,7 @@ std::vector<Variant> variants()
     std::vector<Variant> all;
     for (const Scenario& s : kScenarios) {
         all.push_back({s, false});
-#ifndef _WIN32
+#ifndef Q_OS_WIN
         all.push_back({s, true});
 #endif
     }
@@ -416,7 +416,7 @@ std::vector<Variant> variants()
 INSTANTIATE_TEST_SUITE_P(Writers, KilledWrite, ::testing::ValuesIn(variants()), variantName);
 INSTANTIATE_TEST_SUITE_P(Writers, FailedCall, ::testing::ValuesIn(variants()), variantName);
 
-#ifndef _WIN32
+#ifndef Q_OS_WIN
 
 // ---- the real tool, killed by strace at each call of every kind that touches files
 

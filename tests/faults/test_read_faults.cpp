@@ -129,7 +129,7 @@ protected:
     QString make()
     {
         if (std::string_view(GetParam()) == "pipe") {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
             return QString();  // Windows makes no pipe in a folder
 #else
             const QString path = folder.file(QStringLiteral("color.ini"));
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile, ::testing::Values("pipe", "dev_
 
 TEST_F(ReadFaults, SaveOntoAPathThatBecameAPipeKeepsThePipe)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     GTEST_SKIP() << "Windows has no pipe that lives in a folder";
 #else
     const QString path = folder.writeLines(QStringLiteral("color.ini"), kScheme);
@@ -253,7 +253,7 @@ class LinkSaves : public FaultFlow, public ::testing::WithParamInterface<LinkCom
 
 TEST_P(LinkSaves, KeepTheLinkAndWriteItsTargetWithItsPermissions)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     GTEST_SKIP() << "symbolic links need a privilege on Windows, and it has no file modes to keep";
 #endif
     namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
+#ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -109,7 +109,7 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
                 GTEST_SKIP() << "no read-only tmpfs (" << mount.failure() << ") and chattr +i failed ("
                              << immutable->failure() << ")";
         } else {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
             // Its read-only attribute stops nothing; its permissions do.
             immutable = std::make_unique<ImmutableAttribute>(work);
             if (!immutable->isSet())
@@ -196,7 +196,7 @@ void PrintTo(const PageNameCase& c, std::ostream* os)
 
 bool hardLink(const QString& file, const QString& name)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     return CreateHardLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(name).utf16()),
                            reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(file).utf16()), nullptr);
 #else
@@ -208,7 +208,7 @@ class PreviewPageName : public FaultFlow, public ::testing::WithParamInterface<P
 
 TEST_P(PreviewPageName, IsReplacedAtStartUpAndNothingIsWrittenThroughIt)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     GTEST_SKIP() << "links of this kind are made otherwise on Windows";
 #else
     const QByteArray scheme = test::cp932Lines(kLoose);

@@ -17,7 +17,7 @@
 #include <functional>
 #include <map>
 
-#ifdef _WIN32
+#ifdef Q_OS_WIN
 
 #include <windows.h>
 #include <aclapi.h>

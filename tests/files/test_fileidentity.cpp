@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#ifndef _WIN32
+#ifndef Q_OS_WIN
 #include <unistd.h>
 #endif
 
@@ -34,7 +34,7 @@ class SameFile : public ::testing::TestWithParam<SameFileCase> {};
 
 TEST_P(SameFile, TellsNamesOfOneFileApart)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     if (GetParam().posixOnly)
         GTEST_SKIP() << "links of this kind are made otherwise on Windows";
 #endif
@@ -52,7 +52,7 @@ QString in(const QString& folder, const char* name)
 
 void hardLink(const QString& file, const QString& name)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     Q_UNUSED(file);
     Q_UNUSED(name);
 #else
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A link whose target does not exist yet names the file a write would make.
 TEST(SameFile, ADanglingLinkIsTheFileItNames)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     GTEST_SKIP() << "links of this kind are made otherwise on Windows";
 #else
     test::ProgramFolder dir;

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef _WIN32
+#ifdef Q_OS_WIN
 #include <windows.h>
 #endif
 
@@ -23,7 +23,7 @@ namespace {
 // Gives the file existing a second name.
 bool hardLink(const QString& existing, const QString& name)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     return CreateHardLinkW(QDir::toNativeSeparators(name).toStdWString().c_str(),
                            QDir::toNativeSeparators(existing).toStdWString().c_str(), nullptr) != 0;
 #else
@@ -119,7 +119,7 @@ TEST(WriteTextFile, RefusesTextOutsideTheCodePageAndKeepsTheOldFile)
 
 TEST(WriteTextFile, KeepsPermissionsAndSymbolicLinks)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link that file functions follow";
 #endif
     ProgramFolder dir;
@@ -154,7 +154,7 @@ class OutputName : public ::testing::TestWithParam<OutputNameCase> {};
 
 TEST_P(OutputName, IsReplacedAndNothingElseIsWritten)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     if (std::string(GetParam().name).find("symbolic link") != std::string::npos)
         GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link that file functions follow";
 #endif
@@ -247,7 +247,7 @@ TEST(WriteTextFile, AFolderInTheWayIsAnError)
     EXPECT_TRUE(fileErrorMessage(*error).startsWith(dir.file(QStringLiteral("x.ini")) + QStringLiteral("\r\n\r\n")));
 }
 
-#ifndef _WIN32
+#ifndef Q_OS_WIN
 // The installed program once took a relative XDG_DATA_HOME relative to the
 // folder it was started in, and without HOME made /.local/share/Tinctora.
 struct DataFolderCase {

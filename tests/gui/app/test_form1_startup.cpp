@@ -304,7 +304,7 @@ class PreviewFolder : public Startup {
 protected:
     void SetUp() override
     {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
         GTEST_SKIP() << "the cache folder comes from the shell's known folders on Windows: a test cannot move it";
 #endif
         // The cache folder of this run, where the page goes when the program folder refuses it.

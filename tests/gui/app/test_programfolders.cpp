@@ -87,7 +87,7 @@ TEST_F(SampleScheme, TheUsersSchemeIsNeverReplaced)
     }
 }
 
-#ifndef _WIN32
+#ifndef Q_OS_WIN
 // A link whose target is gone is still the user's entry: a copy would create
 // the file it names somewhere else.
 TEST_F(SampleScheme, ADanglingLinkIsLeftAlone)

@@ -48,7 +48,7 @@ protected:
     QTemporaryDir userSettings;
     QtPlatform platform{QStringLiteral("Tinctora")};
     QWidget owner;
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     QList<std::pair<QString, QVariant>> m_userSettings;
 #endif
 
@@ -57,14 +57,14 @@ protected:
         ASSERT_TRUE(userSettings.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userSettings.path());
-#ifdef _WIN32
+#ifdef Q_OS_WIN
         const QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
         for (const QString& key : shared.allKeys())
             m_userSettings.append({key, shared.value(key)});
 #endif
         owner.show();
     }
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     void TearDown() override
     {
         QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
@@ -77,7 +77,7 @@ protected:
     // The shared settings file itself, wherever QSettings is sent meanwhile.
     QSettings sharedFile() const
     {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
         // The registry: no folder stands in for it.
         return QSettings(QSettings::UserScope, QStringLiteral("QtProject"));
 #else
@@ -160,7 +160,7 @@ TEST_F(PickColorTest, SharedCustomColoursOfOtherProgramsStayAsTheyWere)
 // private folder is not made at start-up.
 TEST_F(PickColorTest, PrivateSettingsOnlyOnceADialogNeedsThem)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     GTEST_SKIP() << "the shared settings are the registry, which no private folder replaces";
 #endif
     QSettings(QSettings::UserScope, QStringLiteral("QtProject")).setValue(QStringLiteral("before"), 1);

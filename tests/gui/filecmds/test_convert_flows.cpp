@@ -257,7 +257,7 @@ TEST_F(ConvertFlow, ConvertedFileThatDoesNotLoadStaysOnDisk)
 
 TEST_F(ConvertFlow, SamePathInOtherLetterCaseIsRefused)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     GTEST_SKIP() << "names that differ in case only name one file on Windows: SourceAsDestinationAsksThenRefuses";
 #endif
     folder.writeLines(QStringLiteral("old/color.ini"), kWorkedSource);
@@ -288,7 +288,7 @@ TEST_F(ConvertFlow, SourceAsDestinationAsksThenRefuses)
 // Another name of the same file would have the conversion replace its own source.
 TEST_F(ConvertFlow, LinkToTheSourceIsRefused)
 {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link that file functions follow";
 #endif
     folder.writeLines(QStringLiteral("old/color.ini"), kWorkedSource);

@@ -67,7 +67,7 @@ TEST_P(PreviewPageDestination, IsRefusedAndTheDocumentStays)
         makeFolder(QStringLiteral("sub"));
         destination = appDir() + QStringLiteral("sub") + kSep + QStringLiteral("..") + kSep + QStringLiteral("preview.html");
     } else if (c.destination == Name::ThroughALink) {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
         GTEST_SKIP() << "creating a symbolic link needs a privilege on Windows";
 #endif
         destination = appDir() + QStringLiteral("page.ini");

@@ -90,7 +90,7 @@ TEST_P(InterruptedSave, IsNoticedAfterASuccessfulLoad)
     const bool accepted = c.load != Load::OpenRejected;
     EXPECT_EQ(form->documentPath(), accepted ? loaded : QString());
     const QStringList copies = interruptedSaveCopies(loaded);
-#ifndef _WIN32
+#ifndef Q_OS_WIN
     // Saves on Windows replace the file whole and leave no such copy.
     ASSERT_EQ(copies.isEmpty(), !c.copy) << "the copy beside the file is not found";
 #endif
