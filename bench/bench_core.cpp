@@ -4,13 +4,13 @@
 #include "schemes.h"
 
 #include "core/app/appinfo.h"
+#include "core/conversion/conversion.h"
 #include "core/document/colorini.h"
 #include "core/document/itemlist.h"
 #include "core/editing/colourchange.h"
-#include "core/conversion/conversion.h"
+#include "core/preview/previewpage.h"
 #include "core/text/cp932.h"
 #include "core/text/textlines.h"
-#include "core/preview/previewpage.h"
 #include "support/testlookups.h"
 
 #include <benchmark/benchmark.h>

@@ -7,14 +7,14 @@
 #include "schemes.h"
 
 #include "core/app/appinfo.h"
-#include "gui/app/form1.h"
 #include "core/document/colorini.h"
 #include "core/document/itemlist.h"
-#include "files/textfile.h"
-#include "gui/preview/webview.h"
 #include "core/preview/previewpage.h"
-#include "support/testlookups.h"
 #include "files/qtext.h"
+#include "files/textfile.h"
+#include "gui/app/form1.h"
+#include "gui/preview/webview.h"
+#include "support/testlookups.h"
 
 #include <QApplication>
 #include <QComboBox>

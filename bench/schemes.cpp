@@ -3,9 +3,9 @@
 #include "core/document/colorini.h"
 #include "core/document/itemlist.h"
 #include "core/text/cp932.h"
-#include "files/textfile.h"
 #include "core/text/textlines.h"
 #include "files/qtext.h"
+#include "files/textfile.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -13,9 +13,9 @@
 #include "benchplatform.h"
 
 #include "core/app/appinfo.h"
+#include "files/qtext.h"
 #include "gui/app/form1.h"
 #include "gui/preview/webview.h"
-#include "files/qtext.h"
 
 #include <QApplication>
 #include <QDir>

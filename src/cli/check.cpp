@@ -7,9 +7,9 @@
 #include "cli/schemes.h"
 
 #include "core/app/appinfo.h"
-#include "files/qtext.h"
 #include "core/preview/contrast.h"
 #include "core/preview/previewpage.h"
+#include "files/qtext.h"
 
 namespace tinctora::cli {
 

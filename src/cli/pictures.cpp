@@ -1,9 +1,9 @@
 #include "cli/pictures.h"
 
 #include "core/app/appinfo.h"
-#include "files/qtext.h"
 #include "core/preview/contrast.h"
 #include "core/preview/previewpage.h"
+#include "files/qtext.h"
 #include "gui/preview/previewpicture.h"
 
 #include <QApplication>

@@ -7,9 +7,9 @@
 #include "cli/schemes.h"
 
 #include "core/app/appinfo.h"
+#include "core/preview/previewpage.h"
 #include "core/text/cp932.h"
 #include "files/fileidentity.h"
-#include "core/preview/previewpage.h"
 
 namespace tinctora::cli {
 

@@ -7,8 +7,8 @@
 #include "cli/schemes.h"
 
 #include "cli/pictures.h"
-#include "files/fileidentity.h"
 #include "core/preview/contrast.h"
+#include "files/fileidentity.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "files/textfile.h"
 
 #include "core/text/cp932.h"
-#include "files/fileio.h"
 #include "core/text/textlines.h"
+#include "files/fileio.h"
 
 #include <QCryptographicHash>
 #include <QDir>

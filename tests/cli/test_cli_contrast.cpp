@@ -2,8 +2,8 @@
 // badly, and the usage rules of its options.
 #include "cli/clirun.h"
 #include "core/preview/contrast.h"
-#include "support/testfiles.h"
 #include "files/qtext.h"
+#include "support/testfiles.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "faultfixture.h"
 
-#include "gui/platform/platform.h"
 #include "files/textfile.h"
+#include "gui/platform/platform.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -2,8 +2,8 @@
 // size limit loads like any other.
 #include "faultfixture.h"
 
-#include "gui/platform/platform.h"
 #include "files/textfile.h"
+#include "gui/platform/platform.h"
 
 #include <gtest/gtest.h>
 

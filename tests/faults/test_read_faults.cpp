@@ -4,8 +4,8 @@
 #include "faultfixture.h"
 
 #include "core/text/cp932.h"
-#include "gui/platform/platform.h"
 #include "files/textfile.h"
+#include "gui/platform/platform.h"
 
 #include <QFile>
 

@@ -4,8 +4,8 @@
 // The destination path test is symmetric and reflexive.
 #include "fuzzinput.h"
 
-#include "core/document/colorini.h"
 #include "core/conversion/conversion.h"
+#include "core/document/colorini.h"
 #include "core/text/textlines.h"
 
 using namespace tinctora;

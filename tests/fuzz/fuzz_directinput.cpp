@@ -6,8 +6,8 @@
 
 #include "core/document/colorini.h"
 #include "core/editing/colourchange.h"
-#include "core/text/textlines.h"
 #include "core/preview/previewpage.h"
+#include "core/text/textlines.h"
 
 using namespace tinctora;
 

@@ -5,8 +5,8 @@
 #include "fuzzinput.h"
 
 #include "core/document/colorini.h"
-#include "core/text/textlines.h"
 #include "core/preview/previewpage.h"
+#include "core/text/textlines.h"
 
 using namespace tinctora;
 

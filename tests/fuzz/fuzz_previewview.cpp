@@ -7,11 +7,11 @@
 
 #include "core/document/colorini.h"
 #include "core/editing/colourchange.h"
-#include "core/text/textlines.h"
-#include "gui/preview/webview.h"
 #include "core/preview/previewpage.h"
-#include "support/rendering.h"
+#include "core/text/textlines.h"
 #include "files/qtext.h"
+#include "gui/preview/webview.h"
+#include "support/rendering.h"
 
 #include <QApplication>
 #include <QTextDocument>

@@ -2,12 +2,12 @@
 // it out: the files and their places, the desktop entry and the metainfo, the
 // installed tool, and the installed program's start-up with a new user.
 #include "core/app/appinfo.h"
+#include "files/qtext.h"
 #include "gui/app/form1.h"
 #include "gui/app/programfolders.h"
 #include "gui/help/readmeviewer.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
-#include "files/qtext.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -4,13 +4,14 @@
 # inputs, and cp932_table of both, and compares every file written, byte for
 # byte, and every exit code.
 #
-#   compare_builds.sh LINUX_BUILD WINDOWS_BUILD INPUT...
-# An INPUT folder stands for the files in it. The Windows programs run through
-# WINDOWS_BUILD/bin/wine-run.
+#   compare_builds.sh LINUX_BUILD WINDOWS_BIN WINDOWS_CP932_TABLE INPUT...
+# LINUX_BUILD is a build folder; WINDOWS_BIN the program folder of the
+# Windows build. An INPUT folder stands for the files in it. The Windows
+# programs run through WINDOWS_BIN/wine-run.
 set -uo pipefail
-linux=$1/bin windows=$2/bin
-linux_table=$1/tests/core/cp932_table windows_table=$2/tests/core/cp932_table.exe
-shift 2
+linux=$1/bin windows=$2
+linux_table=$1/tests/core/cp932_table windows_table=$3
+shift 3
 wine_run=$windows/wine-run
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,19 +1,18 @@
 #include "gui/app/form1.h"
 
 #include "core/app/appinfo.h"
-#include "gui/app/itemcombo.h"
 #include "core/app/settingsfile.h"
 #include "core/document/itemlist.h"
 #include "core/editing/colourhistory.h"
 #include "core/preview/previewpage.h"
-#include "gui/platform/platform.h"
-#include "gui/platform/qtplatform.h"
-#include "gui/platform/uifont.h"
+#include "core/text/textlines.h"
 #include "files/qtext.h"
 #include "files/textfile.h"
-#include "core/text/textlines.h"
+#include "gui/app/itemcombo.h"
+#include "gui/platform/platform.h"
+#include "gui/platform/qtplatform.h"
 #include "gui/platform/twips.h"
-#include "gui/preview/webview.h"
+#include "gui/platform/uifont.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -156,9 +155,7 @@ void Form1::buildLayout()
     place(cmbCOLOR, kCombo);
     connect(cmbCOLOR, &QComboBox::activated, this, [this] { cmbCOLOR_Click(); });
 
-    WebIE = new WebView(client);
-    WebIE->setObjectName(QStringLiteral("WebIE"));
-    place(WebIE, kView);
+    place(makeWebIE(client), kView);
 
     txtCOLOR = new QPlainTextEdit(client);
     txtCOLOR->setObjectName(QStringLiteral("txtCOLOR"));
@@ -241,7 +238,7 @@ void Form1::InitControls()
     // only move the focus between them, so the button gives up its own and
     // takes the menu bar's (see eventFilter); Alt, then H, still opens the menu.
     cmdCOLOR[1]->setShortcut(QKeySequence());
-    WebIE->navigateBlank();
+    showBlankPage();
 }
 
 void Form1::Form_Load()
@@ -437,22 +434,6 @@ void Form1::setListIndex(int index)
         cmbCOLOR->setCurrentIndex(index);
     }
     cmbCOLOR_Click();
-}
-
-void Form1::cmbCOLOR_Click()
-{
-    const int index = cmbCOLOR->currentIndex();
-    if (commandsBlocked() || index < 0)
-        return;
-    const std::u16string entry = cmbCOLOR->itemText(index).toStdU16String();
-    const auto anchor = anchorOfEntry(entry);
-    if (!anchor)
-        return;
-    const QString name = qs(*anchor);
-    if (name == m_currentAnchor)
-        return;
-    m_currentAnchor = name;
-    WebIE->navigate(m_previewPath, name);
 }
 
 void Form1::setDocumentText(std::u16string text)

@@ -207,6 +207,10 @@ private:
     // The page as last built, and whether it reached the disk.
     bool writePreviewText();
     void showPreviewPage();
+    // The HTML view, made in parent (gui/preview/form1_preview.cpp, beside
+    // the rest of the view's glue).
+    QWidget* makeWebIE(QWidget* parent);
+    void showBlankPage();
 
     Platform& m_platform;
     QString m_appDir;

@@ -1,13 +1,13 @@
 #include "core/app/appinfo.h"
-#include "gui/app/form1.h"
-#include "gui/app/programfolders.h"
 #include "core/app/settingsfile.h"
 #include "files/fileio.h"
+#include "files/qtext.h"
+#include "files/textfile.h"
+#include "gui/app/form1.h"
+#include "gui/app/programfolders.h"
 #include "gui/platform/platform.h"
 #include "gui/platform/qtplatform.h"
 #include "gui/platform/uifont.h"
-#include "files/textfile.h"
-#include "files/qtext.h"
 
 #include <QApplication>
 #include <QFileInfo>

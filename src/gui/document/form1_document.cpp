@@ -5,9 +5,9 @@
 #include "core/document/itemlist.h"
 #include "core/editing/colourchange.h"
 #include "core/preview/previewpage.h"
-#include "gui/platform/platform.h"
 #include "files/qtext.h"
 #include "files/textfile.h"
+#include "gui/platform/platform.h"
 #include "gui/preview/webview.h"
 
 #include <QComboBox>
@@ -70,6 +70,22 @@ bool Form1::SaveColorIni()
     *m_documentState = written;
     m_savedText = m_documentText;
     return true;
+}
+
+void Form1::cmbCOLOR_Click()
+{
+    const int index = cmbCOLOR->currentIndex();
+    if (commandsBlocked() || index < 0)
+        return;
+    const std::u16string entry = cmbCOLOR->itemText(index).toStdU16String();
+    const auto anchor = anchorOfEntry(entry);
+    if (!anchor)
+        return;
+    const QString name = qs(*anchor);
+    if (name == m_currentAnchor)
+        return;
+    m_currentAnchor = name;
+    WebIE->navigate(m_previewPath, name);
 }
 
 void Form1::LoadItemCatalog()

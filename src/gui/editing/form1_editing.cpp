@@ -4,10 +4,10 @@
 #include "core/app/appinfo.h"
 #include "core/editing/colourchange.h"
 #include "core/editing/colourhistory.h"
-#include "gui/editing/pickcolor.h"
 #include "core/preview/contrast.h"
-#include "gui/platform/platform.h"
 #include "files/qtext.h"
+#include "gui/editing/pickcolor.h"
+#include "gui/platform/platform.h"
 
 #include <algorithm>
 

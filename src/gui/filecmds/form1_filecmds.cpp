@@ -5,10 +5,10 @@
 #include "core/conversion/conversion.h"
 #include "files/conversionfile.h"
 #include "files/fileidentity.h"
-#include "gui/filecmds/filedialogs.h"
-#include "gui/platform/platform.h"
 #include "files/qtext.h"
 #include "files/textfile.h"
+#include "gui/filecmds/filedialogs.h"
+#include "gui/platform/platform.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 #include "gui/app/form1.h"
 
 #include "core/app/appinfo.h"
-#include "gui/help/readmeviewer.h"
-#include "gui/platform/platform.h"
 #include "files/qtext.h"
 #include "files/textfile.h"
+#include "gui/help/readmeviewer.h"
+#include "gui/platform/platform.h"
 
 #include <QDir>
 #include <QPoint>

@@ -2,11 +2,11 @@
 #include "gui/app/form1.h"
 
 #include "core/app/appinfo.h"
-#include "gui/platform/platform.h"
+#include "core/preview/previewpage.h"
 #include "files/qtext.h"
 #include "files/textfile.h"
+#include "gui/platform/platform.h"
 #include "gui/preview/webview.h"
-#include "core/preview/previewpage.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -49,6 +49,18 @@ bool Form1::writePreviewText()
         warnFileError(*error);
     m_previewWarned = true;
     return false;
+}
+
+QWidget* Form1::makeWebIE(QWidget* parent)
+{
+    WebIE = new WebView(parent);
+    WebIE->setObjectName(QStringLiteral("WebIE"));
+    return WebIE;
+}
+
+void Form1::showBlankPage()
+{
+    WebIE->navigateBlank();
 }
 
 void Form1::showPreviewPage()

@@ -1,8 +1,8 @@
 #include "gui/preview/webview.h"
 
-#include "gui/platform/uifont.h"
-#include "files/textfile.h"
 #include "files/qtext.h"
+#include "files/textfile.h"
+#include "gui/platform/uifont.h"
 
 #include <QScrollBar>
 

@@ -1,10 +1,10 @@
 #include "core/document/colorini.h"
-#include "core/text/cp932.h"
-#include "files/textfile.h"
-#include "core/text/textlines.h"
 #include "core/preview/previewpage.h"
-#include "support/testlookups.h"
+#include "core/text/cp932.h"
+#include "core/text/textlines.h"
 #include "files/qtext.h"
+#include "files/textfile.h"
+#include "support/testlookups.h"
 
 #include <QFile>
 

@@ -1,12 +1,12 @@
 // Start-up of the window in a temporary program folder, with a scripted platform.
-#include "gui/app/form1.h"
 #include "core/document/colorini.h"
-#include "core/text/cp932.h"
-#include "gui/preview/webview.h"
 #include "core/preview/previewpage.h"
+#include "core/text/cp932.h"
+#include "files/qtext.h"
+#include "gui/app/form1.h"
+#include "gui/preview/webview.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
-#include "files/qtext.h"
 
 #include <QAbstractItemView>
 #include <QDir>

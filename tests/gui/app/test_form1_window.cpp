@@ -1,10 +1,10 @@
 // The window's controls and menus, the selection handling and the open command.
-#include "gui/app/form1.h"
 #include "core/document/colorini.h"
+#include "files/qtext.h"
+#include "gui/app/form1.h"
 #include "gui/preview/webview.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
-#include "files/qtext.h"
 
 #include <QAction>
 #include <QComboBox>

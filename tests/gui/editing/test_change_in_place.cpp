@@ -2,11 +2,11 @@
 // changed lines stand. What the window then shows must be what a window that
 // loads the changed document afresh shows; the text box shows the changed
 // line and otherwise stays where the user left it.
-#include "gui/app/form1.h"
 #include "core/text/cp932.h"
+#include "gui/app/form1.h"
 #include "gui/preview/webview.h"
-#include "support/scriptedplatform.h"
 #include "support/rendering.h"
+#include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 
 #include <QApplication>

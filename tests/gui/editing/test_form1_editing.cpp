@@ -1,14 +1,14 @@
 // The colour commands on the real window: the colour dialog and the direct
 // input, answered by a scripted platform, in a temporary program folder.
 #include "core/app/appinfo.h"
-#include "gui/app/form1.h"
+#include "core/preview/previewpage.h"
 #include "core/text/cp932.h"
+#include "files/qtext.h"
+#include "gui/app/form1.h"
 #include "gui/platform/platform.h"
 #include "gui/preview/webview.h"
-#include "core/preview/previewpage.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
-#include "files/qtext.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The readability check in the window: the list of pairs below the minimum,
 // picking one, and the box when every pair reads well.
-#include "gui/app/form1.h"
 #include "core/preview/contrast.h"
+#include "files/qtext.h"
+#include "gui/app/form1.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
-#include "files/qtext.h"
 
 #include <QAction>
 

@@ -1,11 +1,11 @@
 // Undo and redo of colour changes: the history's own rules, and the window
 // driven through random changes, undos and redos, compared with the texts it
 // showed along the way.
-#include "gui/app/form1.h"
 #include "core/editing/colourhistory.h"
+#include "files/qtext.h"
+#include "gui/app/form1.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
-#include "files/qtext.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The conversion of ver.0.7.1 files on a started window.
-#include "gui/filecmds/filedialogs.h"
-#include "support/flowfixture.h"
-#include "gui/platform/platform.h"
 #include "files/qtext.h"
+#include "gui/filecmds/filedialogs.h"
+#include "gui/platform/platform.h"
+#include "support/flowfixture.h"
 
 #include <QFile>
 

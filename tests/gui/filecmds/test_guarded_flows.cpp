@@ -1,9 +1,9 @@
 // What the file commands refuse to do to a user's files: write a document where
 // the preview page goes, run a command on a half-loaded document, read a file
 // far larger than any scheme.
-#include "support/flowfixture.h"
-#include "gui/platform/platform.h"
 #include "files/textfile.h"
+#include "gui/platform/platform.h"
+#include "support/flowfixture.h"
 
 #include <QApplication>
 #include <QComboBox>

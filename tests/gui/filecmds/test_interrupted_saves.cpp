@@ -1,9 +1,9 @@
 // A save rewriting a file in place keeps the old bytes in a copy beside it
 // until the new ones are on the disk. A copy found beside a file that is
 // loaded tells of a save that was interrupted: the user is told where it is.
-#include "support/flowfixture.h"
-#include "gui/platform/platform.h"
 #include "files/textfile.h"
+#include "gui/platform/platform.h"
+#include "support/flowfixture.h"
 
 #include <gtest/gtest.h>
 

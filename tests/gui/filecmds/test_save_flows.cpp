@@ -1,7 +1,7 @@
 // Save and save as on a started window.
 #include "gui/filecmds/filedialogs.h"
-#include "support/flowfixture.h"
 #include "gui/platform/platform.h"
+#include "support/flowfixture.h"
 
 #include <QAction>
 #include <QDir>

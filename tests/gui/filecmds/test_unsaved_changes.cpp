@@ -1,7 +1,7 @@
 // A changed document that is about to be set aside (the program closed,
 // another file opened or converted, the session ended) is offered for saving.
-#include "support/flowfixture.h"
 #include "gui/platform/platform.h"
+#include "support/flowfixture.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The Help menu on a started window, and the read-me file that ships beside the program.
-#include "support/flowfixture.h"
-#include "gui/help/readmeviewer.h"
 #include "core/text/cp932.h"
-#include "gui/platform/platform.h"
 #include "files/qtext.h"
+#include "gui/help/readmeviewer.h"
+#include "gui/platform/platform.h"
+#include "support/flowfixture.h"
 
 #include <QApplication>
 #include <QLineEdit>

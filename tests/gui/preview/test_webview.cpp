@@ -1,10 +1,10 @@
 // The HTML view shows the page it is given as a page read from disk would
 // look, whatever page it showed before.
-#include "gui/preview/webview.h"
 #include "core/preview/previewpage.h"
+#include "files/qtext.h"
+#include "gui/preview/webview.h"
 #include "support/rendering.h"
 #include "support/testfiles.h"
-#include "files/qtext.h"
 
 #include <QFont>
 #include <QFontDatabase>
