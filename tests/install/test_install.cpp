@@ -294,5 +294,37 @@ TEST_F(InstalledStart, ASchemeTheUserSavedIsOpenedNotReplaced)
     EXPECT_EQ(window->itemEntries().size(), 1);
 }
 
+// Without a home folder the installed program has no place for the user's
+// files: it once made /.local/share/Tinctora (as root), and with a relative
+// XDG_DATA_HOME one below the folder it was started in. It says so and does
+// not start.
+TEST_F(Installed, WithoutAHomeFolderTheProgramSaysSoAndDoesNotStart)
+{
+    QTemporaryDir work;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("HOME"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("relative/data"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const bool rootHadOne = QFileInfo::exists(QStringLiteral("/.local/share/Tinctora"));
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(work.path());
+    program.start(installed(QStringLiteral("bin/tinctora")), {});
+    // The message goes to standard error and into a box that waits for OK,
+    // which no one gives here: the program is ended once it has said it.
+    const QString message = QStringLiteral("ホームフォルダーが分からない");
+    QString output;
+    while (!output.contains(message) && program.waitForReadyRead(60000))
+        output += QString::fromUtf8(program.readAll());
+    program.kill();
+    program.waitForFinished();
+    EXPECT_TRUE(output.contains(message)) << output.toStdString();
+    EXPECT_TRUE(QDir(work.path()).isEmpty()) << "a folder was made where the program was started";
+    if (!rootHadOne) {
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/.local/share/Tinctora")));
+    }
+}
+
 }  // namespace
 }  // namespace tinctora
