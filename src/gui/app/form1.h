@@ -196,6 +196,13 @@ private:
     // list has no entry for one of them.
     bool rebuildChangedEntries(const LineChange& change);
     void showItemLine(const LineChange& change, int index, int scrollX, int scrollY);
+    // A line of the document selected in the text box, its front in view.
+    // at is where it starts in the document text.
+    void selectDocumentLine(std::size_t at, std::size_t lineNumber, std::size_t length);
+    // The selection handling's two steps: the view sent to the section of
+    // entry `index`, and the entry's item line shown in the text box.
+    void followEntryAnchor(int index);
+    void showEntryLine(int index);
     // The document after a colour change, an undo or a redo: the text box, the
     // list and the page rebuilt, entry `index` selected and its line in view.
     void applyLineChange(LineChange change, int index);

@@ -77,6 +77,12 @@ void Form1::cmbCOLOR_Click()
     const int index = cmbCOLOR->currentIndex();
     if (commandsBlocked() || index < 0)
         return;
+    followEntryAnchor(index);
+    showEntryLine(index);
+}
+
+void Form1::followEntryAnchor(int index)
+{
     const std::u16string entry = cmbCOLOR->itemText(index).toStdU16String();
     const auto anchor = anchorOfEntry(entry);
     if (!anchor)
@@ -86,6 +92,13 @@ void Form1::cmbCOLOR_Click()
         return;
     m_currentAnchor = name;
     WebIE->navigate(m_previewPath, name);
+}
+
+void Form1::showEntryLine(int index)
+{
+    // The list holds one entry per item line in document order.
+    if (const auto place = itemLinePlaceAt(m_documentText, static_cast<std::size_t>(index)))
+        selectDocumentLine(place->at, place->lineNumber, place->length);
 }
 
 void Form1::LoadItemCatalog()
@@ -130,12 +143,19 @@ void Form1::rebuildFromDocument(const LineChange* change)
         const QSignalBlocker quiet(cmbCOLOR);
         m_items->setStringList(list);
     }
-    {
+    if (m_items->rowCount() > 0) {
+        // The first entry is selected as the selection handling takes it, but
+        // its line is not: a new list leaves the text box at its top.
+        {
+            const QSignalBlocker quiet(cmbCOLOR);
+            cmbCOLOR->setCurrentIndex(0);
+        }
+        if (!commandsBlocked())
+            followEntryAnchor(0);
+    } else {
         const QSignalBlocker quiet(cmbCOLOR);
         cmbCOLOR->setCurrentIndex(-1);
     }
-    if (m_items->rowCount() > 0)
-        setListIndex(0);
     if (change) {
         updatePreviewPage(*m_preview, m_documentText, {change->lines.begin(), change->lines.end()});
         m_previewWritten = writePreviewText();
