@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -9,7 +10,8 @@ namespace tinctora {
 
 // A read-only window for the read-me file: its text, its path as caption, a
 // search line that Ctrl+F opens (Enter finds the next match, from the top again
-// after the last), and Escape to close it.
+// after the last; a word that is not there is said so), and Escape, which
+// closes the search line first and the window after it.
 class ReadMeViewer final : public QWidget {
     Q_OBJECT
 public:
@@ -17,20 +19,25 @@ public:
 
     void showText(const QString& path, const QString& text);
     // Selects the next match of what after the cursor, wrapping to the top;
-    // false when the text holds none.
+    // false when the text holds none, the old match no longer selected.
     bool findNext(const QString& what);
 
     QPlainTextEdit* textView() const { return m_text; }
     QLineEdit* searchLine() const { return m_search; }
+    // "見つかりません", shown beside the search line after a search that found nothing.
+    QLabel* notFoundLabel() const { return m_notFound; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void openSearch();
+    void closeSearchOrWindow();
 
     QPlainTextEdit* m_text = nullptr;
     QLineEdit* m_search = nullptr;
+    QLabel* m_notFound = nullptr;
+    QWidget* m_searchBar = nullptr;
 };
 
 }  // namespace tinctora

@@ -6,6 +6,7 @@
 #include "support/flowfixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -90,7 +91,7 @@ TEST_F(ReadMeViewerFlow, ShowsTheCp932TextWithItsPathAsCaption)
     expectStateUntouched();
 }
 
-TEST_F(ReadMeViewerFlow, CtrlFSearchesAndEscapeCloses)
+TEST_F(ReadMeViewerFlow, CtrlFSearchesSaysWhatIsNotThereAndEscapeClosesTheSearchThenTheViewer)
 {
     folder.writeLines(QStringLiteral("ReadMe.txt"), kReadMe);
     QPointer<ReadMeViewer> viewer = openViewer();
@@ -109,10 +110,31 @@ TEST_F(ReadMeViewerFlow, CtrlFSearchesAndEscapeCloses)
     // After the last match the search starts again at the top.
     QTest::keyClick(viewer->searchLine(), Qt::Key_Return);
     EXPECT_EQ(viewer->textView()->textCursor().block().text(), QStringLiteral("検索語はここ"));
-    EXPECT_FALSE(viewer->findNext(QStringLiteral("どこにもない")));
-    EXPECT_EQ(viewer->textView()->textCursor().block().text(), QStringLiteral("検索語はここ"));
+    EXPECT_FALSE(viewer->notFoundLabel()->isVisible());
 
+    // A word that is not there is said so, and the old match is no longer
+    // highlighted; the text stays where it was.
+    viewer->searchLine()->selectAll();
+    viewer->searchLine()->insert(QStringLiteral("どこにもない"));
+    QTest::keyClick(viewer->searchLine(), Qt::Key_Return);
+    EXPECT_TRUE(viewer->notFoundLabel()->isVisible());
+    EXPECT_EQ(viewer->notFoundLabel()->text(), QStringLiteral("見つかりません"));
+    EXPECT_FALSE(viewer->textView()->textCursor().hasSelection());
+    EXPECT_EQ(viewer->textView()->textCursor().block().text(), QStringLiteral("検索語はここ"));
+    // A word that is there again: the notice goes.
+    viewer->searchLine()->selectAll();
+    viewer->searchLine()->insert(QStringLiteral("最後"));
+    QTest::keyClick(viewer->searchLine(), Qt::Key_Return);
+    EXPECT_FALSE(viewer->notFoundLabel()->isVisible());
+    EXPECT_EQ(viewer->textView()->textCursor().selectedText(), QStringLiteral("最後"));
+
+    // Escape closes the search first, the viewer only on a second Escape.
     QTest::keyClick(viewer->searchLine(), Qt::Key_Escape);
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_FALSE(viewer->searchLine()->isVisible());
+    EXPECT_TRUE(viewer->textView()->hasFocus());
+    QTest::keyClick(viewer->textView(), Qt::Key_Escape);
     EXPECT_TRUE(!viewer || !viewer->isVisible());
     EXPECT_TRUE(form->isVisible());
 }
