@@ -1,5 +1,7 @@
 #include "gui/platform/qtplatform.h"
 
+#include "gui/platform/twips.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -18,6 +20,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
@@ -403,6 +406,14 @@ void setUpFileDialog(QFileDialog& dialog, const QString& filter)
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(qtNameFilters(filter, &firstFilter));
     dialog.selectNameFilter(firstFilter);
+    // Left to itself the dialog is as narrow as the window it is shown over,
+    // and its columns (name, size, type, date) are cut. It is given room for
+    // them, within the screen.
+    const QScreen* screen = dialog.parentWidget() ? dialog.parentWidget()->screen() : dialog.screen();
+    const QRect available = screen->availableGeometry();
+    const QSize hint = dialog.sizeHint();
+    dialog.resize(std::min(std::max(hint.width(), pixelsAcross(kFileDialogWidthTwips, screen)), available.width()),
+                  std::min(std::max(hint.height(), pixelsDown(kFileDialogHeightTwips, screen)), available.height()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The Qt side of the platform: message boxes and the HTML view, driven offscreen.
 #include "gui/platform/qtplatform.h"
+#include "gui/platform/twips.h"
 #include "gui/platform/uifont.h"
 #include "gui/preview/webview.h"
 #include "support/testfiles.h"
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -248,6 +250,30 @@ TEST(FileDialogs, TheOpenDialogListsSettingsFilesFirstAndEveryFileOnRequest)
         dialog.reject();
     });
     EXPECT_EQ(platform.openFileDialog(nullptr, QStringLiteral("開く"), kFilter, dir.path()), QString());
+}
+
+// Room for the file list's columns: 760 by 480 pixels at 96 dpi at least,
+// more on a screen of more dots per inch.
+TEST(FileDialogs, BothDialogsHaveRoomForTheirColumns)
+{
+    test::ProgramFolder dir;
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    QWidget owner;
+    owner.resize(640, 533);
+    owner.show();
+    const auto expectRoomy = [&owner](QFileDialog& dialog) {
+        const QScreen* screen = owner.screen();
+        EXPECT_GE(dialog.width(), pixelsAcross(kFileDialogWidthTwips, screen));
+        EXPECT_GE(dialog.height(), pixelsDown(kFileDialogHeightTwips, screen));
+        EXPECT_GE(pixelsAcross(kFileDialogWidthTwips, nullptr), 760);
+        EXPECT_LE(dialog.width(), screen->availableGeometry().width());
+        EXPECT_LE(dialog.height(), screen->availableGeometry().height());
+        dialog.reject();
+    };
+    whenFileDialogShows(expectRoomy);
+    platform.openFileDialog(&owner, QStringLiteral("開く"), kFilter, dir.path());
+    whenFileDialogShows(expectRoomy);
+    platform.saveFileDialog(&owner, QStringLiteral("保存"), kFilter, dir.path(), QStringLiteral("color.ini"));
 }
 
 TEST(QtTexts, JapaneseLabelsLoadFromQtsFolderAndAMissingOneIsReportedOnce)
