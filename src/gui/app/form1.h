@@ -13,6 +13,7 @@
 
 class QAction;
 class QCloseEvent;
+class QMoveEvent;
 class QScreen;
 class QSize;
 class QComboBox;
@@ -109,10 +110,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void InitControls();
     void buildLayout();
+    // The controls where their twips say, the preview and the text box
+    // narrower and shorter by so many pixels.
+    void placeControls(int narrower, int shorter);
+    // The window within the screen's free area: the preview and the text box
+    // give up what does not fit.
+    void fitToScreen();
     void buildMenus();
     void buildEditMenu();
     bool ReadSettingsFile();
@@ -239,6 +247,9 @@ private:
     bool m_previewWarned = false;
     int m_loadsInProgress = 0;
     int m_inputDiscards = 0;
+    // Whether the window was fitted to the screen with its frame: a window
+    // manager frames the window only some time after it is shown.
+    bool m_fitsFrame = false;
     std::unique_ptr<PreviewPage> m_preview;
     bool m_previewWritten = false;
     // Whether the list and the page were built from the document text as it
