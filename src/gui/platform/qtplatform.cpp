@@ -1,6 +1,9 @@
 #include "gui/platform/qtplatform.h"
 
 #include "gui/platform/twips.h"
+#ifdef Q_OS_WIN
+#include "gui/platform/windowsdialogs.h"
+#endif
 
 #include <QApplication>
 #include <QColorDialog>
@@ -219,11 +222,13 @@ int QtPlatform::chooseFromList(QWidget* owner, const QString& prompt, const QStr
 
 std::int32_t QtPlatform::chooseColor(QWidget* owner)
 {
+#ifdef Q_OS_WIN
+    return windowsdialogs::chooseColor(owner);
+#else
     // Qt writes the dialog's custom colours to the settings that every Qt program
-    // of the user shares whenever a colour dialog goes away. The constructor sends
-    // those settings to a private folder, but the Windows registry cannot be sent
-    // elsewhere: so what the shared settings held before the dialog is put back
-    // after it, on every platform.
+    // of the user shares whenever a colour dialog goes away. Those settings are
+    // sent to a private folder first; what they held before the dialog is put
+    // back after it all the same, should they be the shared ones after all.
     usePrivateSettings();
     const QString organisation = QStringLiteral("QtProject");
     const QString key = QStringLiteral("Qt/customColors/%1");
@@ -240,10 +245,8 @@ std::int32_t QtPlatform::chooseColor(QWidget* owner)
     {
         const KeyboardReturn keyboardReturn(owner);
         QColorDialog dialog(QColor(Qt::black), owner);
-#ifndef Q_OS_WIN
-        // Qt's own dialog everywhere but Windows, so the custom colours start black.
+        // Qt's own dialog, so that the custom colours start black.
         dialog.setOption(QColorDialog::DontUseNativeDialog);
-#endif
         dialog.setWindowTitle(QStringLiteral("色の設定"));
         if (dialog.exec() == QDialog::Accepted) {
             const QColor c = dialog.selectedColor().toRgb();
@@ -259,6 +262,7 @@ std::int32_t QtPlatform::chooseColor(QWidget* owner)
             settings.remove(key.arg(i));
     }
     return chosen;
+#endif
 }
 
 namespace {
@@ -398,6 +402,7 @@ QString qtNameFilters(const QString& filter, QString* first)
     return filters.join(QStringLiteral(";;"));
 }
 
+#ifndef Q_OS_WIN
 namespace {
 
 void setUpFileDialog(QFileDialog& dialog, const QString& filter)
@@ -417,10 +422,14 @@ void setUpFileDialog(QFileDialog& dialog, const QString& filter)
 }
 
 }  // namespace
+#endif
 
 QString QtPlatform::openFileDialog(QWidget* owner, const QString& title, const QString& filter,
                                    const QString& initialDir)
 {
+#ifdef Q_OS_WIN
+    return windowsdialogs::openFile(owner, title, filter, initialDir);
+#else
     usePrivateSettings();
     const KeyboardReturn keyboardReturn(owner);
     QFileDialog dialog(owner, title, initialDir);
@@ -431,11 +440,15 @@ QString QtPlatform::openFileDialog(QWidget* owner, const QString& title, const Q
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+#endif
 }
 
 QString QtPlatform::saveFileDialog(QWidget* owner, const QString& title, const QString& filter,
                                    const QString& initialDir, const QString& initialName)
 {
+#ifdef Q_OS_WIN
+    return windowsdialogs::saveFile(owner, title, filter, initialDir, initialName);
+#else
     usePrivateSettings();
     const KeyboardReturn keyboardReturn(owner);
     QFileDialog dialog(owner, title, initialDir);
@@ -448,6 +461,7 @@ QString QtPlatform::saveFileDialog(QWidget* owner, const QString& title, const Q
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+#endif
 }
 
 bool QtPlatform::openExternally(const QString& fileOrUrl, bool isLocalFile,

@@ -180,6 +180,10 @@ TEST(NameFilters, GiveQtThePatternsAndAllFilesMatchesNamesWithoutADot)
               QStringLiteral("Text (*.txt *.log)"));
 }
 
+// Qt's file dialog, which Windows does without: it shows its own
+// (gui/platform/windowsdialogs.cpp), which tests/windows/zip_smoke.sh drives
+// under Wine.
+#ifndef Q_OS_WIN
 const QString kFilter = QStringLiteral("設定ファイル(*.ini)") + QChar(0) + QStringLiteral("*.ini") + QChar(0) +
                         QStringLiteral("全てのファイル(*.*)") + QChar(0) + QStringLiteral("*.*") + QChar(0);
 
@@ -275,6 +279,8 @@ TEST(FileDialogs, BothDialogsHaveRoomForTheirColumns)
     whenFileDialogShows(expectRoomy);
     platform.saveFileDialog(&owner, QStringLiteral("保存"), kFilter, dir.path(), QStringLiteral("color.ini"));
 }
+
+#endif
 
 TEST(QtTexts, JapaneseLabelsLoadFromQtsFolderAndAMissingOneIsReportedOnce)
 {
