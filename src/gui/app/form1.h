@@ -210,6 +210,8 @@ private:
     // The selection handling's two steps: the view sent to the section of
     // entry `index`, and the entry's item line shown in the text box.
     void followEntryAnchor(int index);
+    // The preview section that entry `index` names, if it names one.
+    std::optional<QString> entryAnchor(int index) const;
     void showEntryLine(int index);
     // The document after a colour change, an undo or a redo: the text box, the
     // list and the page rebuilt, entry `index` selected and its line in view.
