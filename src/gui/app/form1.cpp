@@ -208,9 +208,13 @@ void Form1::fitToScreen()
     if (!s)
         return;
     const QRect available = s->availableGeometry();
+    // The size last asked for, with the frame around it: a window system may
+    // report the new size only some time after it was asked for.
     const QRect frame = frameGeometry();
-    const int narrower = std::max(0, frame.width() - available.width());
-    const int shorter = std::max(0, frame.height() - available.height());
+    const QSize frameAround = frame.size() - geometry().size();
+    const QSize outer = minimumSize() + frameAround;
+    const int narrower = std::max(0, outer.width() - available.width());
+    const int shorter = std::max(0, outer.height() - available.height());
     if (narrower == 0 && shorter == 0)
         return;
     const QSize client = centralWidget()->size();
