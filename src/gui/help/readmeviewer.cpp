@@ -13,6 +13,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tinctora {
 
 ReadMeViewer::ReadMeViewer(QWidget* owner) : QWidget(owner, Qt::Window)
@@ -73,6 +75,37 @@ void ReadMeViewer::showText(const QString& path, const QString& text)
     setWindowTitle(path);
     m_text->setPlainText(text);
     m_text->moveCursor(QTextCursor::Start);
+}
+
+void ReadMeViewer::placeWithin(QPoint at, const QRect& available)
+{
+    m_at = at;
+    m_available = available;
+    m_fullSize = size();
+    m_placedWithFrame = frameGeometry() != geometry();
+    place();
+}
+
+void ReadMeViewer::place()
+{
+    // The frame as far as the window system has told it. The size is the one
+    // asked for: a window system may report a new size only some time later.
+    const QSize frameAround = frameGeometry().size() - geometry().size();
+    const QSize most = m_available.size() - frameAround;
+    const QSize inner(std::min(m_fullSize.width(), most.width()), std::min(m_fullSize.height(), most.height()));
+    resize(inner);
+    const QSize outer = inner + frameAround;
+    move(std::clamp(m_at.x(), m_available.left(), m_available.left() + m_available.width() - outer.width()),
+         std::clamp(m_at.y(), m_available.top(), m_available.top() + m_available.height() - outer.height()));
+}
+
+void ReadMeViewer::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!m_placedWithFrame && frameGeometry() != geometry()) {
+        m_placedWithFrame = true;
+        place();
+    }
 }
 
 bool ReadMeViewer::findNext(const QString& what)

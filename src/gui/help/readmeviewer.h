@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 class QLabel;
+class QMoveEvent;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -18,6 +22,12 @@ public:
     explicit ReadMeViewer(QWidget* owner);
 
     void showText(const QString& path, const QString& text);
+    // Puts the window's corner at `at`, or nearer to the screen's corner as
+    // far as needed for the whole window, frame and search line included,
+    // to lie within available; a screen smaller than the window gets a
+    // smaller window. Once shown, so that its frame counts; a window manager
+    // that frames it later has it placed again then.
+    void placeWithin(QPoint at, const QRect& available);
     // Selects the next match of what after the cursor, wrapping to the top;
     // false when the text holds none, the old match no longer selected.
     bool findNext(const QString& what);
@@ -29,6 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void openSearch();
@@ -38,6 +49,12 @@ private:
     QLineEdit* m_search = nullptr;
     QLabel* m_notFound = nullptr;
     QWidget* m_searchBar = nullptr;
+    // Where placeWithin was asked to put the window, and its size before.
+    QPoint m_at;
+    QRect m_available;
+    QSize m_fullSize;
+    bool m_placedWithFrame = true;
+    void place();
 };
 
 }  // namespace tinctora

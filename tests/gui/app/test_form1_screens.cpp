@@ -2,6 +2,7 @@
 // area is smaller than the window, the window takes that area and the preview
 // and the text box give up what does not fit; elsewhere it keeps its size.
 #include "gui/app/form1.h"
+#include "gui/help/readmeviewer.h"
 #include "gui/platform/twips.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -97,6 +99,32 @@ TEST_P(Screens, TheWholeWindowIsOnTheScreensFreeArea)
     EXPECT_LE(text->geometry().bottom(), window.centralWidget()->height() - 1);
     EXPECT_LE(view->width(), window.centralWidget()->width());
 }
+
+#ifndef Q_OS_WIN
+// The read-me viewer too, search line and all.
+TEST_P(Screens, TheReadMeViewerIsOnTheScreensFreeAreaToo)
+{
+    QScreen* target = screen();
+    ASSERT_NE(target, nullptr) << GetParam().name;
+    test::ProgramFolder dir;
+    QFile::copy(test::shippedFile(QStringLiteral("color.txt")), dir.file(QStringLiteral("color.txt")));
+    QFile::copy(test::shippedFile(QStringLiteral("color.ini")), dir.file(QStringLiteral("color.ini")));
+    QFile::copy(test::shippedFile(QStringLiteral("ReadMe.txt")), dir.file(QStringLiteral("ReadMe.txt")));
+    test::ScriptedPlatform platform;
+    Form1 window(platform, dir.path());
+    window.setScreen(target);
+    window.Form_Load();
+    window.MENU_HELP_HELP_Click();
+    auto* viewer = window.findChild<ReadMeViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->isVisible());
+    const QRect available = target->availableGeometry();
+    EXPECT_TRUE(available.contains(viewer->frameGeometry()))
+        << GetParam().name << ": " << viewer->frameGeometry().y() << "+" << viewer->frameGeometry().height() << " on "
+        << available.height();
+    EXPECT_TRUE(viewer->searchLine()->parentWidget()->geometry().bottom() < viewer->height());
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(, Screens, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
