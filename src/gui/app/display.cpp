@@ -12,6 +12,8 @@ namespace tinctora {
 
 namespace {
 
+// Qt's message handler is a plain function: what it needs lives here, for as
+// long as the one guard of main() does.
 QtMessageHandler g_previousHandler = nullptr;
 QByteArray g_failureMessage;
 

@@ -28,7 +28,7 @@ struct ScreenCase {
     bool fits;  // whether the window keeps the size its twips give it
 };
 
-// 1366 x 768 at 150 and 200 per cent, the screens; a small one at
+// 1366 x 768 at 150 and 200 per cent, a laptop's; a small one at
 // 96 dpi that is too narrow as well; and one that holds the window.
 const ScreenCase kScreens[] = {
     {"roomy", 0, 1280, 1024, 96, true},
