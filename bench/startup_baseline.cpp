@@ -1,10 +1,14 @@
 // What any Qt program pays to show the preview page: a bare QApplication on the
-// offscreen platform with one QTextBrowser of the preview's size that shows
-// the page's markup as the program's view is given it, laid out; then exit.
+// offscreen platform with one QTextBrowser of the preview's size, in the
+// view's own font (Noto Sans CJK JP, 9 pt, its regular face), that shows the
+// page's markup as the program's view is given it, laid out; then exit.
+// Without that font the browser would pay for a search of fallback fonts for
+// the page's Japanese text, which the program never does.
 //
 //   startup_baseline MARKUP   MARKUP: UTF-8 (startup_tinctora --markup-out)
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QScreen>
 #include <QTextBrowser>
 
@@ -27,6 +31,11 @@ int main(int argc, char* argv[])
     const QString page = QString::fromUtf8(file.readAll());
 
     QTextBrowser browser;
+    QFont font;
+    font.setFamilies({QStringLiteral("Noto Sans CJK JP")});
+    font.setPointSize(9);
+    font.setStyleName(QStringLiteral("Regular"));
+    browser.setFont(font);
     // The size of the program's view: 9495 x 4215 twips.
     const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
     browser.resize(qRound(9495 * dpi / 1440.0), qRound(4215 * dpi / 1440.0));

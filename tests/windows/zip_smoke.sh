@@ -3,7 +3,9 @@
 # WINEPATH to find DLLs elsewhere. The tool checks the sample scheme; the
 # window (Qt's windows platform, on an Xvfb display of its own) starts with
 # the sample loaded, takes a colour typed into the direct-input box, and saves
-# it: the file then differs from the sample in that one value only.
+# it: the file then differs from the sample in that one value only. Saving as
+# scheme.txt and as plain in Windows' dialog writes scheme.txt and plain.ini;
+# after the colour dialog too, nothing of Qt's is in the registry.
 #
 #   zip_smoke.sh ZIP WORKDIR [SCREENSHOT.png]
 set -euo pipefail
@@ -75,4 +77,32 @@ if [ -n "$shot" ]; then
 fi
 xdotool key Return
 cmp color.ini "$expected" || fail "the saved color.ini is not the sample with RES_BG = 0xF0F0"
-echo "1 passed, 0 failed: the zip starts, loads the sample, changes a colour and saves"
+
+# Save as, in Windows' own dialog: ".ini" is added to a name without a dot
+# only, never to one that has an extension of its own.
+save_as() {
+  xdotool windowfocus --sync "$window"
+  xdotool key alt+a
+  timeout 60 xdotool search --sync --name '^color.iniに名前を付けて保存 - Tinctora' >/dev/null || fail "no save dialog"
+  xdotool key End shift+Home
+  xdotool type --delay 50 "$1"
+  xdotool key Return
+  timeout 60 xdotool search --sync --name '^Tinctora$' >/dev/null || fail "no box after saving as $1"
+  xdotool key Return
+}
+save_as scheme.txt
+[ -f scheme.txt ] || fail "save as scheme.txt wrote no scheme.txt"
+[ ! -e scheme.txt.ini ] || fail "save as scheme.txt wrote scheme.txt.ini"
+cmp scheme.txt "$expected" || fail "scheme.txt is not the saved scheme"
+save_as plain
+[ -f plain.ini ] || fail "save as plain wrote no plain.ini"
+# The colour dialog, closed without a choice.
+xdotool windowfocus --sync "$window"
+xdotool key alt+c
+colour=$(timeout 60 xdotool search --sync --onlyvisible --name '^(Color|色の設定)$' | head -n 1) || fail "no colour dialog"
+xdotool windowfocus --sync "$colour" key Escape
+# The portable program leaves the registry of Qt's programs as it was.
+if wine reg query 'HKCU\Software\QtProject' >"$work/reg.txt" 2>&1; then
+  fail "the program wrote HKCU\Software\QtProject: $(tr -d '\r' <"$work/reg.txt" | tr '\n' '|')"
+fi
+echo "1 passed, 0 failed: the zip starts, loads the sample, changes a colour, saves, saves as and leaves the registry alone"

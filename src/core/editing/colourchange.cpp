@@ -102,11 +102,20 @@ LineChange changeLines(std::u16string_view documentText, std::u16string_view new
 
 std::optional<std::u16string_view> itemLineAt(std::u16string_view documentText, std::size_t index)
 {
-    std::size_t start = 0;
-    for (std::size_t end; (end = documentText.find(kCrLf, start)) != std::u16string_view::npos; start = end + 2) {
+    const auto place = itemLinePlaceAt(documentText, index);
+    if (!place)
+        return std::nullopt;
+    return documentText.substr(place->at, place->length);
+}
+
+std::optional<ItemLinePlace> itemLinePlaceAt(std::u16string_view documentText, std::size_t index)
+{
+    std::size_t start = 0, lineNumber = 0;
+    for (std::size_t end; (end = documentText.find(kCrLf, start)) != std::u16string_view::npos;
+         start = end + 2, ++lineNumber) {
         const std::u16string_view line = documentText.substr(start, end - start);
         if (!isCommentLine(line) && index-- == 0)
-            return line;
+            return ItemLinePlace{start, line.size(), lineNumber};
     }
     return std::nullopt;
 }

@@ -46,6 +46,15 @@ std::u16string replaceWholeLines(std::u16string_view documentText, std::u16strin
 // when the document has fewer item lines.
 std::optional<std::u16string_view> itemLineAt(std::u16string_view documentText, std::size_t index);
 
+// Where that line stands: its first character in the document text, its
+// length and its number among the document's lines (from 0).
+struct ItemLinePlace {
+    std::size_t at = 0;
+    std::size_t length = 0;
+    std::size_t lineNumber = 0;
+};
+std::optional<ItemLinePlace> itemLinePlaceAt(std::u16string_view documentText, std::size_t index);
+
 // The list entry of the first item line of key ("KEY = ..."), if the document has one.
 std::optional<std::size_t> itemIndexOfKey(std::u16string_view documentText, std::u16string_view key);
 

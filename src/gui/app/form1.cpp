@@ -13,6 +13,7 @@
 #include "gui/platform/qtplatform.h"
 #include "gui/platform/twips.h"
 #include "gui/platform/uifont.h"
+#include "gui/preview/webview.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QListView>
+#include <QMoveEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -128,20 +130,16 @@ void Form1::buildLayout()
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
-    auto place = [this](QWidget* w, const Placement& p) {
-        w->setGeometry(twipsX(p.left), twipsY(p.top), twipsX(p.width), twipsY(p.height));
-    };
-    auto button = [&](const char* name, const Placement& p) {
+    auto button = [&](const char* name) {
         auto* b = new QPushButton(client);
         b->setObjectName(QString::fromLatin1(name));
-        place(b, p);
         return b;
     };
-    cmdOPEN = button("cmdOPEN", kOpen);
-    cmdSAVE = button("cmdSAVE", kSave);
-    cmdSAVEAS = button("cmdSAVEAS", kSaveAs);
-    cmdCOLOR[0] = button("cmdCOLOR(0)", kColour0);
-    cmdCOLOR[1] = button("cmdCOLOR(1)", kColour1);
+    cmdOPEN = button("cmdOPEN");
+    cmdSAVE = button("cmdSAVE");
+    cmdSAVEAS = button("cmdSAVEAS");
+    cmdCOLOR[0] = button("cmdCOLOR(0)");
+    cmdCOLOR[1] = button("cmdCOLOR(1)");
     connect(cmdOPEN, &QPushButton::clicked, this, [this] { MENU_FILE_FILE_Click(0); });
     connect(cmdSAVE, &QPushButton::clicked, this, [this] { MENU_FILE_FILE_Click(1); });
     connect(cmdSAVEAS, &QPushButton::clicked, this, [this] { MENU_FILE_FILE_Click(2); });
@@ -152,10 +150,9 @@ void Form1::buildLayout()
     cmbCOLOR->setObjectName(QStringLiteral("cmbCOLOR"));
     m_items = new ItemEntryModel(cmbCOLOR);
     cmbCOLOR->setModel(m_items);
-    place(cmbCOLOR, kCombo);
     connect(cmbCOLOR, &QComboBox::activated, this, [this] { cmbCOLOR_Click(); });
 
-    place(makeWebIE(client), kView);
+    makeWebIE(client);
 
     txtCOLOR = new QPlainTextEdit(client);
     txtCOLOR->setObjectName(QStringLiteral("txtCOLOR"));
@@ -164,17 +161,70 @@ void Form1::buildLayout()
     txtCOLOR->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCOLOR->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCOLOR->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    place(txtCOLOR, kText);
 
     listCOLOR = new QListView(client);
     listCOLOR->setObjectName(QStringLiteral("listCOLOR"));
     m_catalogueItems = new QStringListModel(listCOLOR);
     listCOLOR->setModel(m_catalogueItems);
     listCOLOR->setUniformItemSizes(true);
-    place(listCOLOR, kHiddenList);
     listCOLOR->hide();
 
-    client->setFixedSize(twipsX(kClientWidth), twipsY(kClientHeight));
+    placeControls(0, 0);
+}
+
+void Form1::placeControls(int narrower, int shorter)
+{
+    auto place = [this](QWidget* w, const Placement& p, int lessWidth = 0, int lessHeight = 0, int up = 0) {
+        w->setGeometry(twipsX(p.left), twipsY(p.top) - up, twipsX(p.width) - lessWidth, twipsY(p.height) - lessHeight);
+    };
+    place(cmdOPEN, kOpen);
+    place(cmdSAVE, kSave);
+    place(cmdSAVEAS, kSaveAs);
+    place(cmdCOLOR[0], kColour0);
+    place(cmdCOLOR[1], kColour1);
+    place(cmbCOLOR, kCombo, narrower);
+    // A screen too low for the window takes its pixels from the preview and
+    // the text box, each in proportion to its height; the buttons and the
+    // list keep theirs.
+    const int viewShorter = shorter * kView.height / (kView.height + kText.height);
+    place(WebIE, kView, narrower, viewShorter);
+    place(txtCOLOR, kText, narrower, shorter - viewShorter, viewShorter);
+    place(listCOLOR, kHiddenList);
+    centralWidget()->setFixedSize(twipsX(kClientWidth) - narrower, twipsY(kClientHeight) - shorter);
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!m_fitsFrame && isVisible() && frameGeometry() != geometry()) {
+        m_fitsFrame = true;
+        fitToScreen();
+    }
+}
+
+void Form1::fitToScreen()
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect available = s->availableGeometry();
+    // The size last asked for, with the frame around it: a window system may
+    // report the new size only some time after it was asked for.
+    const QRect frame = frameGeometry();
+    const QSize frameAround = frame.size() - geometry().size();
+    const QSize outer = minimumSize() + frameAround;
+    const int narrower = std::max(0, outer.width() - available.width());
+    const int shorter = std::max(0, outer.height() - available.height());
+    if (narrower == 0 && shorter == 0)
+        return;
+    const QSize client = centralWidget()->size();
+    const int alreadyNarrower = twipsX(kClientWidth) - client.width();
+    const int alreadyShorter = twipsY(kClientHeight) - client.height();
+    placeControls(alreadyNarrower + narrower, alreadyShorter + shorter);
+    setFixedSize(sizeHint());
+    // The frame's corner on the available area in the direction that was too
+    // small, so that the caption and the scroll bars are on the screen.
+    move(narrower > 0 ? available.x() : frame.x(), shorter > 0 ? available.y() : frame.y());
 }
 
 void Form1::buildMenus()
@@ -249,6 +299,9 @@ void Form1::Form_Load()
     // A fixed single border without a maximise box: the user cannot resize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // The twips of the screen the window is on, which need not be the one it
+    // was made on.
+    placeControls(0, 0);
     setFixedSize(sizeHint());
     if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect area = s->geometry();
@@ -269,6 +322,13 @@ void Form1::Form_Load()
         ReadSettingsFile();
 
     show();
+    // A screen whose free area is smaller than the window (a small screen at
+    // a high scale) gets a window of that area rather than one whose caption
+    // or foot lies off the screen. The frame counts, and its size is known
+    // once the window is on the screen; a window manager may add its own
+    // later, which the first move after it brings (moveEvent).
+    fitToScreen();
+    m_fitsFrame = frameGeometry() != geometry();
     // The window takes the keyboard as it first shows. A window manager gives
     // it to a new window itself; without one, X leaves it where it was.
     activateWindow();

@@ -13,6 +13,7 @@
 
 class QAction;
 class QCloseEvent;
+class QMoveEvent;
 class QScreen;
 class QSize;
 class QComboBox;
@@ -109,10 +110,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void InitControls();
     void buildLayout();
+    // The controls where their twips say, the preview and the text box
+    // narrower and shorter by so many pixels.
+    void placeControls(int narrower, int shorter);
+    // The window within the screen's free area: the preview and the text box
+    // give up what does not fit.
+    void fitToScreen();
     void buildMenus();
     void buildEditMenu();
     bool ReadSettingsFile();
@@ -196,6 +204,15 @@ private:
     // list has no entry for one of them.
     bool rebuildChangedEntries(const LineChange& change);
     void showItemLine(const LineChange& change, int index, int scrollX, int scrollY);
+    // A line of the document selected in the text box, its front in view.
+    // at is where it starts in the document text.
+    void selectDocumentLine(std::size_t at, std::size_t lineNumber, std::size_t length);
+    // The selection handling's two steps: the view sent to the section of
+    // entry `index`, and the entry's item line shown in the text box.
+    void followEntryAnchor(int index);
+    // The preview section that entry `index` names, if it names one.
+    std::optional<QString> entryAnchor(int index) const;
+    void showEntryLine(int index);
     // The document after a colour change, an undo or a redo: the text box, the
     // list and the page rebuilt, entry `index` selected and its line in view.
     void applyLineChange(LineChange change, int index);
@@ -232,6 +249,9 @@ private:
     bool m_previewWarned = false;
     int m_loadsInProgress = 0;
     int m_inputDiscards = 0;
+    // Whether the window was fitted to the screen with its frame: a window
+    // manager frames the window only some time after it is shown.
+    bool m_fitsFrame = false;
     std::unique_ptr<PreviewPage> m_preview;
     bool m_previewWritten = false;
     // Whether the list and the page were built from the document text as it

@@ -3,6 +3,7 @@
 #include "files/fileio.h"
 #include "files/qtext.h"
 #include "files/textfile.h"
+#include "gui/app/display.h"
 #include "gui/app/form1.h"
 #include "gui/app/programfolders.h"
 #include "gui/platform/platform.h"
@@ -16,12 +17,27 @@
 #include <QTextStream>
 #include <QTranslator>
 
+#include <cstdio>
+#include <optional>
+
 int main(int argc, char* argv[])
 {
     tinctora::fileio::reportSizeLimitAsError();
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+    // Without a display Qt would abort, with a text that suggests reinstalling.
+    const QString program = QString::fromLocal8Bit(argc > 0 ? argv[0] : "TINCTO");
+    if (tinctora::lacksDisplay(tinctora::displayEnvironment(argc, argv))) {
+        std::fputs(tinctora::noDisplayMessage(program).toLocal8Bit().constData(), stderr);
+        return 1;
+    }
+    std::optional<tinctora::DisplayFailureGuard> displayFailure(std::in_place, program);
+#endif
     // Qt takes its own options (-style, -stylesheet, -reverse ...) from the
     // command line; the program itself takes no arguments and ignores the rest.
     QApplication application(argc, argv);
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+    displayFailure.reset();
+#endif
     const QString title = tinctora::qs(tinctora::app::kApplicationTitle);
     QApplication::setApplicationName(title);
     QApplication::setWindowIcon(tinctora::applicationIcon());

@@ -11,6 +11,7 @@
 #include "gui/preview/webview.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QStringListModel>
 
@@ -33,7 +34,17 @@ bool Form1::LoadColorIni()
     const LoadInProgress loading(*this);
     clearColourHistory();
     m_savedText.clear();
-    m_platform.pumpEvents();
+    {
+        // The caption and the pointer are shown now; the list, the preview and
+        // the text box, which the load fills, are drawn once it has: at
+        // start-up they would be drawn empty first and filled a moment later.
+        QWidget* const held[] = {cmbCOLOR, WebIE, txtCOLOR};
+        for (QWidget* widget : held)
+            widget->setUpdatesEnabled(false);
+        m_platform.pumpEvents();
+        for (QWidget* widget : held)
+            widget->setUpdatesEnabled(true);
+    }
     return takeDocument(readTextFile(m_documentPath));
 }
 
@@ -77,15 +88,33 @@ void Form1::cmbCOLOR_Click()
     const int index = cmbCOLOR->currentIndex();
     if (commandsBlocked() || index < 0)
         return;
+    followEntryAnchor(index);
+    showEntryLine(index);
+}
+
+std::optional<QString> Form1::entryAnchor(int index) const
+{
     const std::u16string entry = cmbCOLOR->itemText(index).toStdU16String();
     const auto anchor = anchorOfEntry(entry);
     if (!anchor)
+        return std::nullopt;
+    return qs(*anchor);
+}
+
+void Form1::followEntryAnchor(int index)
+{
+    const auto name = entryAnchor(index);
+    if (!name || *name == m_currentAnchor)
         return;
-    const QString name = qs(*anchor);
-    if (name == m_currentAnchor)
-        return;
-    m_currentAnchor = name;
-    WebIE->navigate(m_previewPath, name);
+    m_currentAnchor = *name;
+    WebIE->navigate(m_previewPath, *name);
+}
+
+void Form1::showEntryLine(int index)
+{
+    // The list holds one entry per item line in document order.
+    if (const auto place = itemLinePlaceAt(m_documentText, static_cast<std::size_t>(index)))
+        selectDocumentLine(place->at, place->lineNumber, place->length);
 }
 
 void Form1::LoadItemCatalog()
@@ -130,12 +159,22 @@ void Form1::rebuildFromDocument(const LineChange* change)
         const QSignalBlocker quiet(cmbCOLOR);
         m_items->setStringList(list);
     }
-    {
+    if (m_items->rowCount() > 0) {
+        // The first entry is selected, and its section becomes the view's, but
+        // neither its line nor its section is shown: a new list leaves the
+        // text box at its top, and the page, written afresh below, is shown
+        // from its top. Sending the view to the section of the page still on
+        // disk would only lay that page out for nothing.
+        {
+            const QSignalBlocker quiet(cmbCOLOR);
+            cmbCOLOR->setCurrentIndex(0);
+        }
+        if (const auto anchor = entryAnchor(0); anchor && !commandsBlocked())
+            m_currentAnchor = *anchor;
+    } else {
         const QSignalBlocker quiet(cmbCOLOR);
         cmbCOLOR->setCurrentIndex(-1);
     }
-    if (m_items->rowCount() > 0)
-        setListIndex(0);
     if (change) {
         updatePreviewPage(*m_preview, m_documentText, {change->lines.begin(), change->lines.end()});
         m_previewWritten = writePreviewText();

@@ -269,13 +269,18 @@ void Form1::showItemLine(const LineChange& change, int index, int scrollX, int s
     });
     if (line == change.lines.end())
         return;
-    const int at = m_textBoxMirrors
-                       ? static_cast<int>(line->newAt - line->lineNumber)
-                       : txtCOLOR->document()->findBlockByNumber(static_cast<int>(line->lineNumber)).position();
+    selectDocumentLine(line->newAt, line->lineNumber, line->newLength);
+}
+
+void Form1::selectDocumentLine(std::size_t at, std::size_t lineNumber, std::size_t length)
+{
+    const int from = m_textBoxMirrors
+                         ? static_cast<int>(at - lineNumber)
+                         : txtCOLOR->document()->findBlockByNumber(static_cast<int>(lineNumber)).position();
     // The cursor at the front of the line, so that its key is what comes into view.
     QTextCursor cursor(txtCOLOR->document());
-    cursor.setPosition(at + static_cast<int>(line->newLength));
-    cursor.setPosition(at, QTextCursor::KeepAnchor);
+    cursor.setPosition(from + static_cast<int>(length));
+    cursor.setPosition(from, QTextCursor::KeepAnchor);
     txtCOLOR->setTextCursor(cursor);
     txtCOLOR->ensureCursorVisible();
 }

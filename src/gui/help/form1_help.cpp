@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QPoint>
 #include <QPointer>
+#include <QScreen>
 #include <QStringList>
 
 #include <exception>
@@ -70,14 +71,15 @@ void Form1::MENU_HELP_HELP_Click()
     for (const std::u16string& line : read.lines)
         lines << qs(line);
     auto* viewer = findChild<ReadMeViewer*>();
-    if (!viewer) {
+    const bool isNew = !viewer;
+    if (isNew)
         viewer = new ReadMeViewer(this);
-        // Over the main window, a little down and to the right, without a
-        // window manager to place it too.
-        viewer->move(frameGeometry().topLeft() + QPoint(40, 40));
-    }
     viewer->showText(path, lines.join(u'\n'));
     viewer->show();
+    // Over the main window, a little down and to the right, without a window
+    // manager to place it too, and on the screen as a whole.
+    if (const QScreen* s = screen(); isNew && s)
+        viewer->placeWithin(frameGeometry().topLeft() + QPoint(40, 40), s->availableGeometry());
     viewer->raise();
     viewer->activateWindow();
 #endif

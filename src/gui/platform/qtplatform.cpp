@@ -1,5 +1,10 @@
 #include "gui/platform/qtplatform.h"
 
+#include "gui/platform/twips.h"
+#ifdef Q_OS_WIN
+#include "gui/platform/windowsdialogs.h"
+#endif
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -18,6 +23,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
@@ -216,11 +222,13 @@ int QtPlatform::chooseFromList(QWidget* owner, const QString& prompt, const QStr
 
 std::int32_t QtPlatform::chooseColor(QWidget* owner)
 {
+#ifdef Q_OS_WIN
+    return windowsdialogs::chooseColor(owner);
+#else
     // Qt writes the dialog's custom colours to the settings that every Qt program
-    // of the user shares whenever a colour dialog goes away. The constructor sends
-    // those settings to a private folder, but the Windows registry cannot be sent
-    // elsewhere: so what the shared settings held before the dialog is put back
-    // after it, on every platform.
+    // of the user shares whenever a colour dialog goes away. Those settings are
+    // sent to a private folder first; what they held before the dialog is put
+    // back after it all the same, should they be the shared ones after all.
     usePrivateSettings();
     const QString organisation = QStringLiteral("QtProject");
     const QString key = QStringLiteral("Qt/customColors/%1");
@@ -237,10 +245,8 @@ std::int32_t QtPlatform::chooseColor(QWidget* owner)
     {
         const KeyboardReturn keyboardReturn(owner);
         QColorDialog dialog(QColor(Qt::black), owner);
-#ifndef Q_OS_WIN
-        // Qt's own dialog everywhere but Windows, so the custom colours start black.
+        // Qt's own dialog, so that the custom colours start black.
         dialog.setOption(QColorDialog::DontUseNativeDialog);
-#endif
         dialog.setWindowTitle(QStringLiteral("色の設定"));
         if (dialog.exec() == QDialog::Accepted) {
             const QColor c = dialog.selectedColor().toRgb();
@@ -256,6 +262,7 @@ std::int32_t QtPlatform::chooseColor(QWidget* owner)
             settings.remove(key.arg(i));
     }
     return chosen;
+#endif
 }
 
 namespace {
@@ -395,6 +402,7 @@ QString qtNameFilters(const QString& filter, QString* first)
     return filters.join(QStringLiteral(";;"));
 }
 
+#ifndef Q_OS_WIN
 namespace {
 
 void setUpFileDialog(QFileDialog& dialog, const QString& filter)
@@ -403,13 +411,25 @@ void setUpFileDialog(QFileDialog& dialog, const QString& filter)
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(qtNameFilters(filter, &firstFilter));
     dialog.selectNameFilter(firstFilter);
+    // Left to itself the dialog is as narrow as the window it is shown over,
+    // and its columns (name, size, type, date) are cut. It is given room for
+    // them, within the screen.
+    const QScreen* screen = dialog.parentWidget() ? dialog.parentWidget()->screen() : dialog.screen();
+    const QRect available = screen->availableGeometry();
+    const QSize hint = dialog.sizeHint();
+    dialog.resize(std::min(std::max(hint.width(), pixelsAcross(kFileDialogWidthTwips, screen)), available.width()),
+                  std::min(std::max(hint.height(), pixelsDown(kFileDialogHeightTwips, screen)), available.height()));
 }
 
 }  // namespace
+#endif
 
 QString QtPlatform::openFileDialog(QWidget* owner, const QString& title, const QString& filter,
                                    const QString& initialDir)
 {
+#ifdef Q_OS_WIN
+    return windowsdialogs::openFile(owner, title, filter, initialDir);
+#else
     usePrivateSettings();
     const KeyboardReturn keyboardReturn(owner);
     QFileDialog dialog(owner, title, initialDir);
@@ -420,11 +440,15 @@ QString QtPlatform::openFileDialog(QWidget* owner, const QString& title, const Q
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+#endif
 }
 
 QString QtPlatform::saveFileDialog(QWidget* owner, const QString& title, const QString& filter,
                                    const QString& initialDir, const QString& initialName)
 {
+#ifdef Q_OS_WIN
+    return windowsdialogs::saveFile(owner, title, filter, initialDir, initialName);
+#else
     usePrivateSettings();
     const KeyboardReturn keyboardReturn(owner);
     QFileDialog dialog(owner, title, initialDir);
@@ -437,6 +461,7 @@ QString QtPlatform::saveFileDialog(QWidget* owner, const QString& title, const Q
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+#endif
 }
 
 bool QtPlatform::openExternally(const QString& fileOrUrl, bool isLocalFile,

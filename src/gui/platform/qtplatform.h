@@ -77,6 +77,11 @@ bool installJapaneseQtTexts(QTranslator& translator, const QString& folder, QTex
 // between characters, never before a closing mark or after an opening one.
 QStringList breakBoxLines(const QString& text, const QFontMetrics& metrics, int width);
 
+// The least size of the file dialogs, in twips: 760 by 480 pixels at 96 dpi,
+// room for the columns of the file list.
+inline constexpr int kFileDialogWidthTwips = 11400;
+inline constexpr int kFileDialogHeightTwips = 7200;
+
 // Qt's name filter for a dialog filter of NUL-ended display name / pattern
 // pairs: "name (patterns)" each, with "*.*" meaning every file.
 QString qtNameFilters(const QString& filter, QString* first = nullptr);

@@ -13,6 +13,9 @@ QFont japaneseUiFont()
     font.setFamilies({QStringLiteral("Noto Sans CJK JP")});
 #endif
     font.setPointSize(9);
+    // Its regular face by name, as the preview asks for it: a font without a
+    // style name is another font to Qt, and the face would be opened twice.
+    font.setStyleName(QStringLiteral("Regular"));
     return font;
 }
 

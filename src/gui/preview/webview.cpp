@@ -66,12 +66,11 @@ WebView::WebView(QWidget* parent) : QTextBrowser(parent)
     // the first layout would narrow the page and lay it out a second time.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The window's Japanese UI font for Latin and Japanese text alike, so that
-    // no fallback font is searched for, and only its regular face: the page's
-    // one bold text, the two scroll-bar sliders (■), is drawn emboldened rather
-    // than from a bold face of its own, which would cost some 2 MiB to load.
-    QFont font = japaneseUiFont();
-    font.setStyleName(QStringLiteral("Regular"));
-    setFont(font);
+    // no fallback font is searched for, and only its regular face (the font
+    // names it): the page's one bold text, the two scroll-bar sliders (■), is
+    // drawn emboldened rather than from a bold face of its own, which would
+    // cost some 2 MiB to load.
+    setFont(japaneseUiFont());
 }
 
 WebView::~WebView() = default;

@@ -218,6 +218,24 @@ TEST(ItemLineAt, CountsItemLinesInDocumentOrder)
     EXPECT_EQ(itemLineAt(u"", 0), std::nullopt);
 }
 
+TEST(ItemLinePlaceAt, TellsWhereEachItemLineStandsAndItsLineNumber)
+{
+    const std::u16string_view document = u"// h\r\nBG = 0xF00F\r\n// c\r\nRES　BG = 0xF00F\r\nX = 0x\r\ntail";
+    struct Row {
+        std::size_t index;
+        std::u16string_view line;
+        std::size_t lineNumber;
+    };
+    for (const Row& row : {Row{0, u"BG = 0xF00F", 1}, Row{1, u"RES　BG = 0xF00F", 3}, Row{2, u"X = 0x", 4}}) {
+        const auto place = itemLinePlaceAt(document, row.index);
+        ASSERT_TRUE(place) << row.index;
+        EXPECT_EQ(s(document.substr(place->at, place->length)), s(row.line)) << row.index;
+        EXPECT_EQ(place->lineNumber, row.lineNumber) << row.index;
+    }
+    EXPECT_FALSE(itemLinePlaceAt(document, 3));
+    EXPECT_FALSE(itemLinePlaceAt(u"", 0));
+}
+
 TEST(LineChange, TellsWhereEveryReplacedLineStands)
 {
     const std::u16string_view document = u"// h\r\nA = 0xF1\r\n// A = 0xF1\r\nB = 0xF2\r\nA = 0xF1\r\nA = 0xF1";

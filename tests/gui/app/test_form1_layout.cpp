@@ -3,6 +3,7 @@
 #include "gui/app/form1.h"
 #include "gui/app/itemcombo.h"
 #include "gui/platform/qtplatform.h"
+#include "gui/platform/uifont.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 
@@ -71,6 +72,18 @@ TEST_F(Layout, TheWindowUsesTheJapaneseUiFontAtNinePoints)
     for (const char* name : {"cmdOPEN", "cmbCOLOR", "txtCOLOR", "WebIE"})
         EXPECT_EQ(QFontInfo(window->findChild<QWidget*>(QString::fromLatin1(name))->font()).family(), info.family())
             << name;
+}
+
+// The window's controls and the preview take one font, its regular face by
+// name: Qt takes a font without a style name for another one, and would open
+// the face twice.
+TEST_F(Layout, TheWindowAndThePreviewShareOneFont)
+{
+    auto* view = window->findChild<QWidget*>(QStringLiteral("WebIE"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(window->font(), view->font());
+    EXPECT_EQ(window->font().styleName(), QStringLiteral("Regular"));
+    EXPECT_EQ(japaneseUiFont(), window->font());
 }
 
 TEST_F(Layout, EveryButtonCaptionFitsItsButtonWithPadding)

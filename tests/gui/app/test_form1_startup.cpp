@@ -9,6 +9,7 @@
 #include "support/testfiles.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace tinctora {
@@ -124,6 +126,49 @@ TEST_F(Startup, LoadsTheShippedSchemeWithItsDescriptionsAndPreview)
         previewPageText(window->documentText(), kBase.toStdU16String(), u"http://bbs.tinctora.example/"));
     ASSERT_TRUE(expected);
     EXPECT_EQ(test::readBytes(page), QByteArray::fromStdString(*expected));
+}
+
+// Counts the paint events of each object by name.
+class PaintCounter final : public QObject {
+public:
+    std::map<QString, int> paints;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched->objectName()];
+        return false;
+    }
+};
+
+// A second start, as a user meets it: the page of the run before lies beside
+// the program. The new page is parsed and laid out once (the view goes to the
+// blank page and then to it, never to the old one first), and the list, the
+// preview and the text box, which the load fills, are drawn once, filled,
+// although the load lets the window's events through while it reads.
+TEST_F(Startup, ThePreviewIsLaidOutOnceAndTheFilledControlsAreDrawnOnce)
+{
+    shipCatalogueAndScheme();
+    start();
+    ASSERT_TRUE(QFile::exists(appDir() + QStringLiteral("preview.html")));
+    window.reset();
+
+    platform.onPump = [] { QCoreApplication::processEvents(); };
+    window = std::make_unique<Form1>(platform, dir.path());
+    window->htmlView()->viewport()->setObjectName(QStringLiteral("WebIE viewport"));
+    auto* box = window->findChild<QPlainTextEdit*>(QStringLiteral("txtCOLOR"));
+    box->viewport()->setObjectName(QStringLiteral("txtCOLOR viewport"));
+    PaintCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    window->Form_Load();
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&counter);
+
+    ASSERT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(window->htmlView()->navigationCount(), 2);
+    for (const char* name : {"cmbCOLOR", "WebIE viewport", "txtCOLOR viewport"})
+        EXPECT_EQ(counter.paints[QString::fromLatin1(name)], 1) << name;
+    // The window itself was drawn while the file was read.
+    EXPECT_GE(counter.paints[QStringLiteral("cmdOPEN")], 1);
 }
 
 TEST_F(Startup, RejectedSchemeWarnsThenOffersTheOpenDialog)

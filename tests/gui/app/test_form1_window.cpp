@@ -15,9 +15,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tinctora {
@@ -153,6 +157,41 @@ TEST_F(Window, PickingAnItemScrollsThePreviewOnlyWhenTheSectionChanges)
     window->setListIndex(0);
     EXPECT_EQ(view->currentAddress(), page() + QStringLiteral("#レス本文"));
     EXPECT_EQ(window->CurrentAnchor(), QStringLiteral("レス本文"));
+}
+
+// A pick shows the item's line in the text box, selected and scrolled into
+// view, whether the list, the readability list or a click on the preview made it.
+TEST_F(Window, PickingAnItemSelectsItsLineInTheTextBox)
+{
+    QString text = kHeader + QStringLiteral("\n");
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("// screen %1\nITEM_%1 = 0xF%2\n").arg(i).arg(i % 10);
+    platform.openAnswers = {dir.writeLines(QStringLiteral("long.ini"), text)};
+    window->MENU_FILE_FILE_Click(0);
+    auto* box = child<QPlainTextEdit>("txtCOLOR");
+    ASSERT_NE(box, nullptr);
+    // A new list leaves the box at its top, nothing selected.
+    EXPECT_FALSE(box->textCursor().hasSelection());
+    EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+
+    auto* list = child<QComboBox>("cmbCOLOR");
+    const std::function<void(int)> picks[] = {
+        [this](int index) { window->setListIndex(index); },
+        [list](int index) {
+            list->setCurrentIndex(index);
+            emit list->activated(index);
+        },
+    };
+    for (const auto& pick : picks) {
+        for (const int index : {150, 3, 199, 0}) {
+            pick(index);
+            const QTextCursor cursor = box->textCursor();
+            EXPECT_EQ(cursor.selectedText(), QStringLiteral("ITEM_%1 = 0xF%2").arg(index).arg(index % 10));
+            // The front of the line, where its key stands, is in view.
+            EXPECT_EQ(cursor.position(), cursor.block().position()) << index;
+            EXPECT_TRUE(box->viewport()->rect().contains(box->cursorRect(cursor).center())) << index;
+        }
+    }
 }
 
 TEST_F(Window, OpeningAnotherFileReplacesTheDocument)

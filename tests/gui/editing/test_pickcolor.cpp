@@ -42,47 +42,27 @@ class PickColorTest : public ::testing::Test {
 protected:
     // Stands in for the settings that every Qt program of the user shares, so
     // nothing here touches those of the user who runs the tests. The platform
-    // sends them to a private folder of its own once a dialog needs it. On
-    // Windows they are in the registry, which no folder stands in for: what the
-    // user had there is put back after each test.
+    // sends them to a private folder of its own once a dialog needs it.
     QTemporaryDir userSettings;
     QtPlatform platform{QStringLiteral("Tinctora")};
     QWidget owner;
-#ifdef Q_OS_WIN
-    QList<std::pair<QString, QVariant>> m_userSettings;
-#endif
 
     void SetUp() override
     {
+#ifdef Q_OS_WIN
+        GTEST_SKIP() << "Windows shows its own colour dialog, not Qt's: tests/windows/zip_smoke.sh drives it "
+                        "under Wine and checks that the registry is left as it was";
+#endif
         ASSERT_TRUE(userSettings.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userSettings.path());
-#ifdef Q_OS_WIN
-        const QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
-        for (const QString& key : shared.allKeys())
-            m_userSettings.append({key, shared.value(key)});
-#endif
         owner.show();
     }
-#ifdef Q_OS_WIN
-    void TearDown() override
-    {
-        QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
-        shared.clear();
-        for (const auto& [key, value] : m_userSettings)
-            shared.setValue(key, value);
-    }
-#endif
 
     // The shared settings file itself, wherever QSettings is sent meanwhile.
     QSettings sharedFile() const
     {
-#ifdef Q_OS_WIN
-        // The registry: no folder stands in for it.
-        return QSettings(QSettings::UserScope, QStringLiteral("QtProject"));
-#else
         return QSettings(userSettings.filePath(QStringLiteral("QtProject.conf")), QSettings::IniFormat);
-#endif
     }
 };
 
@@ -160,9 +140,6 @@ TEST_F(PickColorTest, SharedCustomColoursOfOtherProgramsStayAsTheyWere)
 // private folder is not made at start-up.
 TEST_F(PickColorTest, PrivateSettingsOnlyOnceADialogNeedsThem)
 {
-#ifdef Q_OS_WIN
-    GTEST_SKIP() << "the shared settings are the registry, which no private folder replaces";
-#endif
     QSettings(QSettings::UserScope, QStringLiteral("QtProject")).setValue(QStringLiteral("before"), 1);
     EXPECT_EQ(sharedFile().value(QStringLiteral("before")).toInt(), 1);
 

@@ -5,8 +5,12 @@
 #include "gui/platform/platform.h"
 #include "support/flowfixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -90,7 +94,7 @@ TEST_F(ReadMeViewerFlow, ShowsTheCp932TextWithItsPathAsCaption)
     expectStateUntouched();
 }
 
-TEST_F(ReadMeViewerFlow, CtrlFSearchesAndEscapeCloses)
+TEST_F(ReadMeViewerFlow, CtrlFSearchesSaysWhatIsNotThereAndEscapeClosesTheSearchThenTheViewer)
 {
     folder.writeLines(QStringLiteral("ReadMe.txt"), kReadMe);
     QPointer<ReadMeViewer> viewer = openViewer();
@@ -109,10 +113,31 @@ TEST_F(ReadMeViewerFlow, CtrlFSearchesAndEscapeCloses)
     // After the last match the search starts again at the top.
     QTest::keyClick(viewer->searchLine(), Qt::Key_Return);
     EXPECT_EQ(viewer->textView()->textCursor().block().text(), QStringLiteral("検索語はここ"));
-    EXPECT_FALSE(viewer->findNext(QStringLiteral("どこにもない")));
-    EXPECT_EQ(viewer->textView()->textCursor().block().text(), QStringLiteral("検索語はここ"));
+    EXPECT_FALSE(viewer->notFoundLabel()->isVisible());
 
+    // A word that is not there is said so, and the old match is no longer
+    // highlighted; the text stays where it was.
+    viewer->searchLine()->selectAll();
+    viewer->searchLine()->insert(QStringLiteral("どこにもない"));
+    QTest::keyClick(viewer->searchLine(), Qt::Key_Return);
+    EXPECT_TRUE(viewer->notFoundLabel()->isVisible());
+    EXPECT_EQ(viewer->notFoundLabel()->text(), QStringLiteral("見つかりません"));
+    EXPECT_FALSE(viewer->textView()->textCursor().hasSelection());
+    EXPECT_EQ(viewer->textView()->textCursor().block().text(), QStringLiteral("検索語はここ"));
+    // A word that is there again: the notice goes.
+    viewer->searchLine()->selectAll();
+    viewer->searchLine()->insert(QStringLiteral("最後"));
+    QTest::keyClick(viewer->searchLine(), Qt::Key_Return);
+    EXPECT_FALSE(viewer->notFoundLabel()->isVisible());
+    EXPECT_EQ(viewer->textView()->textCursor().selectedText(), QStringLiteral("最後"));
+
+    // Escape closes the search first, the viewer only on a second Escape.
     QTest::keyClick(viewer->searchLine(), Qt::Key_Escape);
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_FALSE(viewer->searchLine()->isVisible());
+    EXPECT_TRUE(viewer->textView()->hasFocus());
+    QTest::keyClick(viewer->textView(), Qt::Key_Escape);
     EXPECT_TRUE(!viewer || !viewer->isVisible());
     EXPECT_TRUE(form->isVisible());
 }
@@ -240,6 +265,49 @@ TEST(ShippedReadMe, IsCp932WithCrLfLines)
     // It names the files that lie beside the program.
     for (const char* name : {"color.ini", "color.txt", "preview.html", "TINCTO.ini"})
         EXPECT_TRUE(readMe.contains(QString::fromLatin1(name))) << name;
+}
+
+QString shippedReadMe()
+{
+    const QByteArray bytes = test::readBytes(test::shippedFile(QStringLiteral("ReadMe.txt")));
+    const auto text = cp932::decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return text ? qs(*text) : QString();
+}
+
+// Every menu and item of the window, as the menu shows it, is told of, with
+// its shortcut; and so is the command-line tool.
+TEST_F(HelpFlow, TheShippedReadMeTellsOfEveryMenuItemAndTheTool)
+{
+    const QString readMe = shippedReadMe();
+    ASSERT_FALSE(readMe.isEmpty());
+    for (QAction* menu : form->menuBar()->actions()) {
+        EXPECT_TRUE(readMe.contains(menu->text())) << menu->text().toStdString();
+        for (QAction* item : menu->menu()->actions()) {
+            if (item->isSeparator())
+                continue;
+            EXPECT_TRUE(readMe.contains(item->text())) << item->text().toStdString();
+            for (const QKeySequence& key : item->shortcuts())
+                EXPECT_TRUE(readMe.contains(key.toString())) << item->text().toStdString();
+        }
+    }
+    for (const char* tool : {"tinctora-cli check", "tinctora-cli render", "tinctora-cli convert", "tinctora-cli --help"})
+        EXPECT_TRUE(readMe.contains(QString::fromLatin1(tool))) << tool;
+}
+
+// Each system's user finds where the files are: beside TINCTO.exe in the
+// Windows folder, in the user's data folder when installed.
+TEST(ShippedReadMe, TellsEachSystemWhereTheFilesAre)
+{
+    const QString readMe = shippedReadMe();
+    const qsizetype firstSteps = readMe.indexOf(QStringLiteral("■ 使い方"));
+    const qsizetype menus = readMe.indexOf(QStringLiteral("■ メニュー"));
+    ASSERT_GE(firstSteps, 0);
+    ASSERT_GT(menus, firstSteps);
+    const QString steps = readMe.mid(firstSteps, menus - firstSteps);
+    for (const char* place : {"Windows", "TINCTO.exe", "Linux", "~/.local/share/Tinctora/"})
+        EXPECT_TRUE(steps.contains(QString::fromUtf8(place))) << place;
+    for (const char* place : {"/usr/share/tinctora/", "/usr/bin/", "展開したフォルダー"})
+        EXPECT_TRUE(readMe.contains(QString::fromUtf8(place))) << place;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The Qt side of the platform: message boxes and the HTML view, driven offscreen.
 #include "gui/platform/qtplatform.h"
+#include "gui/platform/twips.h"
 #include "gui/platform/uifont.h"
 #include "gui/preview/webview.h"
 #include "support/testfiles.h"
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -178,6 +180,10 @@ TEST(NameFilters, GiveQtThePatternsAndAllFilesMatchesNamesWithoutADot)
               QStringLiteral("Text (*.txt *.log)"));
 }
 
+// Qt's file dialog, which Windows does without: it shows its own
+// (gui/platform/windowsdialogs.cpp), which tests/windows/zip_smoke.sh drives
+// under Wine.
+#ifndef Q_OS_WIN
 const QString kFilter = QStringLiteral("設定ファイル(*.ini)") + QChar(0) + QStringLiteral("*.ini") + QChar(0) +
                         QStringLiteral("全てのファイル(*.*)") + QChar(0) + QStringLiteral("*.*") + QChar(0);
 
@@ -249,6 +255,32 @@ TEST(FileDialogs, TheOpenDialogListsSettingsFilesFirstAndEveryFileOnRequest)
     });
     EXPECT_EQ(platform.openFileDialog(nullptr, QStringLiteral("開く"), kFilter, dir.path()), QString());
 }
+
+// Room for the file list's columns: 760 by 480 pixels at 96 dpi at least,
+// more on a screen of more dots per inch.
+TEST(FileDialogs, BothDialogsHaveRoomForTheirColumns)
+{
+    test::ProgramFolder dir;
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    QWidget owner;
+    owner.resize(640, 533);
+    owner.show();
+    const auto expectRoomy = [&owner](QFileDialog& dialog) {
+        const QScreen* screen = owner.screen();
+        EXPECT_GE(dialog.width(), pixelsAcross(kFileDialogWidthTwips, screen));
+        EXPECT_GE(dialog.height(), pixelsDown(kFileDialogHeightTwips, screen));
+        EXPECT_GE(pixelsAcross(kFileDialogWidthTwips, nullptr), 760);
+        EXPECT_LE(dialog.width(), screen->availableGeometry().width());
+        EXPECT_LE(dialog.height(), screen->availableGeometry().height());
+        dialog.reject();
+    };
+    whenFileDialogShows(expectRoomy);
+    platform.openFileDialog(&owner, QStringLiteral("開く"), kFilter, dir.path());
+    whenFileDialogShows(expectRoomy);
+    platform.saveFileDialog(&owner, QStringLiteral("保存"), kFilter, dir.path(), QStringLiteral("color.ini"));
+}
+
+#endif
 
 TEST(QtTexts, JapaneseLabelsLoadFromQtsFolderAndAMissingOneIsReportedOnce)
 {
