@@ -25,8 +25,6 @@ std::u16string pageColourOf(std::size_t i)
 // The console's colours, looked up once: what every search needs of them.
 struct Palette {
     std::array<Lab, kColours> lab;
-    // By Vision: the relative luminance as that reader sees the colour.
-    std::array<std::array<double, kColours>, 4> seenLuminance;
     // The colours in order of lightness, and their lightness, so that a
     // search can walk outwards from the colour it replaces.
     std::array<std::uint16_t, kColours> byLightness;
@@ -39,11 +37,6 @@ Palette makePalette()
     for (std::size_t i = 0; i < kColours; ++i) {
         p.lab[i] = labOfSrgb(static_cast<std::uint8_t>((i & 15) * 16), static_cast<std::uint8_t>(((i >> 4) & 15) * 16),
                              static_cast<std::uint8_t>((i >> 8) * 16));
-        // The same steps as the pairs' own ratios, so that a colour found to
-        // reach the minimum reaches it when the pair is checked again.
-        const std::u16string colour = pageColourOf(i);
-        for (const Vision v : {Vision::Normal, Vision::Protanopia, Vision::Deuteranopia, Vision::Tritanopia})
-            p.seenLuminance[static_cast<std::size_t>(v)][i] = relativeLuminance(seenColour(v, colour));
         p.byLightness[i] = static_cast<std::uint16_t>(i);
     }
     std::stable_sort(p.byLightness.begin(), p.byLightness.end(),
@@ -57,6 +50,48 @@ const Palette& palette()
 {
     static const Palette made = makePalette();
     return made;
+}
+
+struct Luminances {
+    std::array<double, kColours> of;
+    double least = 0, most = 0;
+};
+
+// The relative luminance of every colour as a reader with that vision sees
+// it, by the same steps as the pairs' own ratios, so that a colour found to
+// reach the minimum reaches it when the pair is checked again. Each table is
+// made when first needed: most runs need the normal one only.
+Luminances makeSeenLuminances(Vision vision)
+{
+    Luminances seen;
+    for (std::size_t i = 0; i < kColours; ++i)
+        seen.of[i] = relativeLuminance(seenColour(vision, pageColourOf(i)));
+    const auto [least, most] = std::minmax_element(seen.of.begin(), seen.of.end());
+    seen.least = *least;
+    seen.most = *most;
+    return seen;
+}
+
+const Luminances& seenLuminances(Vision vision)
+{
+    switch (vision) {
+    case Vision::Protanopia: {
+        static const Luminances protan = makeSeenLuminances(vision);
+        return protan;
+    }
+    case Vision::Deuteranopia: {
+        static const Luminances deutan = makeSeenLuminances(vision);
+        return deutan;
+    }
+    case Vision::Tritanopia: {
+        static const Luminances tritan = makeSeenLuminances(vision);
+        return tritan;
+    }
+    case Vision::Normal:
+        break;
+    }
+    static const Luminances normal = makeSeenLuminances(Vision::Normal);
+    return normal;
 }
 
 Lab labOfPageColour(std::u16string_view colour)
@@ -79,10 +114,15 @@ struct Found {
 // luminance reaches the minimum. The walk goes outwards in lightness from
 // `from` and stops once the lightness difference alone puts every colour left
 // further than the best found: most colours are never compared in full.
-Found nearestReaching(const Lab& from, double otherLuminance, double minimum, const std::array<double, kColours>& seen)
+Found nearestReaching(const Lab& from, double otherLuminance, double minimum, const Luminances& seen)
 {
     const Palette& p = palette();
     Found best;
+    // The darkest and the lightest colour stand furthest from any other: when
+    // neither reaches the minimum, none does.
+    if (!(contrastRatioOfLuminances(seen.least, otherLuminance) >= minimum) &&
+        !(contrastRatioOfLuminances(seen.most, otherLuminance) >= minimum))
+        return best;
     std::size_t up = static_cast<std::size_t>(std::lower_bound(p.lightness.begin(), p.lightness.end(), from.L) -
                                               p.lightness.begin());
     std::size_t down = up;  // the next one down is down - 1
@@ -92,7 +132,7 @@ Found nearestReaching(const Lab& from, double otherLuminance, double minimum, co
         if (std::abs(p.lightness[at] - from.L) / kMostLightnessWeight > best.difference)
             break;
         const std::size_t c = p.byLightness[at];
-        if (!(contrastRatioOfLuminances(seen[c], otherLuminance) >= minimum))
+        if (!(contrastRatioOfLuminances(seen.of[c], otherLuminance) >= minimum))
             continue;
         const double difference = ciede2000(from, p.lab[c]);
         if (difference < best.difference || (difference == best.difference && c < best.colour))
@@ -106,7 +146,7 @@ Found nearestReaching(const Lab& from, double otherLuminance, double minimum, co
 std::optional<ColourSuggestion> suggestColour(const ContrastPair& pair, double minimum, Vision vision,
                                               bool textMayChange, bool backgroundMayChange)
 {
-    const std::array<double, kColours>& seen = palette().seenLuminance[static_cast<std::size_t>(vision)];
+    const Luminances& seen = seenLuminances(vision);
     const std::u16string& pageText = pair.pageTextColour.empty() ? pair.textColour : pair.pageTextColour;
     const std::u16string& pageBackground =
         pair.pageBackgroundColour.empty() ? pair.backgroundColour : pair.pageBackgroundColour;
@@ -126,7 +166,7 @@ std::optional<ColourSuggestion> suggestColour(const ContrastPair& pair, double m
     suggestion.forBackground = forBackground;
     suggestion.digits = {kDigits[chosen.colour >> 8], kDigits[(chosen.colour >> 4) & 15], kDigits[chosen.colour & 15]};
     suggestion.colour = pageColourOf(chosen.colour);
-    suggestion.ratio = contrastRatioOfLuminances(seen[chosen.colour], forBackground ? textLuminance : backgroundLuminance);
+    suggestion.ratio = contrastRatioOfLuminances(seen.of[chosen.colour], forBackground ? textLuminance : backgroundLuminance);
     suggestion.difference = chosen.difference;
     return suggestion;
 }
