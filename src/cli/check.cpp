@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/filenames.h"
 #include "cli/output.h"
+#include "cli/pictures.h"
 #include "cli/schemes.h"
 
 #include "core/app/appinfo.h"
@@ -22,22 +23,6 @@
 namespace tinctora::cli {
 
 namespace {
-
-// How the readability list names a vision: "1型2色覚(protanopia)".
-QString visionName(Vision vision)
-{
-    switch (vision) {
-    case Vision::Protanopia:
-        return QStringLiteral("1型2色覚(protanopia)");
-    case Vision::Deuteranopia:
-        return QStringLiteral("2型2色覚(deuteranopia)");
-    case Vision::Tritanopia:
-        return QStringLiteral("3型2色覚(tritanopia)");
-    case Vision::Normal:
-        break;
-    }
-    return {};
-}
 
 // A pair of the scheme's preview below the minimum, with its suggestion.
 struct CheckedPair {

@@ -21,8 +21,8 @@ const Command kCommands[] = {
     {"convert", kForce | kToDir, 2, 2, 1, -1, false, convert},
     {"preview", kOutput, 1, 1, 1, 1, false, preview},
     {"normalize", kOutput, 1, 1, 1, 1, false, normalize},
-    {"render", kToDir | kOutput | kOutputOrToDir, 1, 1, 1, -1, true, render},
-    {"gallery", kOutput | kOutputNeeded, 1, 1, 1, 1, true, gallery},
+    {"render", kToDir | kOutput | kOutputOrToDir | kVision, 1, 1, 1, -1, true, render},
+    {"gallery", kOutput | kOutputNeeded | kVision | kSort, 1, 1, 1, 1, true, gallery},
 };
 
 const Command* commandNamed(const QString& name)
@@ -75,8 +75,8 @@ QString synopsis()
         "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
         "  tinctora-cli preview FILE [--output PAGE]\n"
         "  tinctora-cli normalize FILE [--output OUT]\n"
-        "  tinctora-cli render SCHEME... (--output FILE.png | --to-dir DIR)\n"
-        "  tinctora-cli gallery DIR --output PAGE.html\n"
+        "  tinctora-cli render [--vision VISION] SCHEME... (--output FILE.png | --to-dir DIR)\n"
+        "  tinctora-cli gallery [--vision VISION] [--sort contrast] DIR --output PAGE.html\n"
         "  tinctora-cli --help\n"
         "  tinctora-cli --version");
 }
@@ -110,6 +110,7 @@ QString helpText()
                             "             同じ名前(.png)で書き出します。\n"
                             "  gallery    DIRの.iniファイルをすべて、名前とプレビューの絵と読みやすさの\n"
                             "             確認の結果で1枚のHTMLページ(UTF-8)に並べます。\n"
+                            "             --sort contrastを指定すると、読みにくい順に並べます。\n"
                             "\n"
                             "オプション:\n"
                             "  -f, --force        既にある変換先を上書きします(convert)。\n"
@@ -119,8 +120,9 @@ QString helpText()
                             "  --suggest          読みにくい組み合わせに色を提案します(check --contrast)。\n"
                             "  --vision VISION    色覚の見え方で描き、確かめます。protanopia(1型2色覚)、\n"
                             "                     deuteranopia(2型2色覚)、tritanopia(3型2色覚)のどれかです\n"
-                            "                     (check --contrast)。\n"
+                            "                     (render、gallery、check --contrast)。\n"
                             "  --format FORMAT    text(既定)かjsonです(check、diff)。\n"
+                            "  --sort ORDER       name(既定、名前順)かcontrast(読みにくい順)です(gallery)。\n"
                             "  -o, --output FILE  書き出し先のファイルです(preview、normalize、render、gallery)。\n"
                             "  -h, --help         このヘルプを表示します。\n"
                             "  -V, --version      バージョンを表示します。\n"
