@@ -27,11 +27,16 @@ namespace tinctora {
 class ColourHistory;
 class Platform;
 class WebView;
+struct ColourSource;
 struct FileError;
 struct FileState;
 struct LineChange;
 struct PreviewPage;
 struct TextFileText;
+
+// How the window says that the preview takes a key's colour from another
+// line than the board reader does.
+QString strayColourNote(const ColourSource& source);
 
 // The program's one window: its controls, the state of the run, and the event
 // handlers that read like the steps of the commands they run.
@@ -211,6 +216,11 @@ private:
     // the rest of the view's glue).
     QWidget* makeWebIE(QWidget* parent);
     void showBlankPage();
+    // A click on the preview: the item drawn there is picked as in the list.
+    void pickPreviewItem(const QString& key);
+    // What the preview's tooltip says of an item: its line, its description,
+    // and where the preview takes its colour from when that is another line.
+    QString previewItemToolTip(const QString& key) const;
 
     Platform& m_platform;
     QString m_appDir;
