@@ -28,15 +28,22 @@ namespace {
 struct CheckedPair {
     ContrastPair pair;
     std::optional<ColourSuggestion> suggestion;
+    bool changeable = false;  // one of its items takes a colour that shows in the preview
 };
 
 std::vector<CheckedPair> pairsBelowMinimum(const std::u16string& text, const CommandLine& line)
 {
+    const PreviewPage page = previewPage(text, app::baseCaption(), app::kSampleWebAddress);
+    // Only an item whose own line the preview reads can take a colour that
+    // shows there: a key the scheme lacks, or one the preview takes from a
+    // comment or a longer key, cannot.
+    const ItemLineReader reader(page, text);
     std::vector<CheckedPair> checked;
-    for (ContrastPair& pair : pairsBelow(
-             contrastPairs(previewPage(text, app::baseCaption(), app::kSampleWebAddress), line.vision), line.minimum)) {
-        auto suggestion = suggestColour(pair, line.minimum, line.vision);
-        checked.push_back({std::move(pair), std::move(suggestion)});
+    for (ContrastPair& pair : pairsBelow(contrastPairs(page, line.vision), line.minimum)) {
+        const bool textChanges = reader.readsItemLine(pair.textKey);
+        const bool backgroundChanges = reader.readsItemLine(pair.backgroundKey);
+        auto suggestion = suggestColour(pair, line.minimum, line.vision, textChanges, backgroundChanges);
+        checked.push_back({std::move(pair), std::move(suggestion), textChanges || backgroundChanges});
     }
     return checked;
 }
@@ -61,8 +68,10 @@ void reportContrast(const QString& path, const std::vector<CheckedPair>& pairs, 
         if (const auto& s = checked.suggestion) {
             report += QStringLiteral("\n    提案(CIEDE2000で最も近い色): %1 = %2 → %3")
                           .arg(qs(s->key), qs(valueWithDigits(text, s->key, s->digits)), qs(ratioText(s->ratio)));
-        } else {
+        } else if (checked.changeable) {
             report += QStringLiteral("\n    提案: コントラスト比 %1 に届く色はありません。").arg(qs(ratioText(line.minimum)));
+        } else {
+            report += QStringLiteral("\n    提案: どちらの色も項目の行から取られていないため、提案できません。");
         }
     }
     say(out, report);

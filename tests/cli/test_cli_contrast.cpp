@@ -108,6 +108,23 @@ TEST_F(CheckContrast, SaysWhenNoColourReachesTheMinimum)
     EXPECT_EQ(lines.size() % 2, 1) << "one suggestion line under each pair";
 }
 
+TEST_F(CheckContrast, SuggestsOnlyForItemsWhoseLinesThePreviewReads)
+{
+    // The post's background comes from the comment: a change of its item
+    // line would not show. Its number is missing, so that pair has no item to change.
+    const QString path = dir.writeLines(QStringLiteral("a.ini"),
+                                        kHeader + QStringLiteral("// RES_BG = 0xF000\nRES_BG = 0xFFFF\nRES_TEXT = 0xF111\n"));
+    const CliRun r = run({QStringLiteral("check"), QStringLiteral("--contrast"), QStringLiteral("--suggest"), path});
+    const QStringList lines = r.out.split(u'\n');
+    const qsizetype number = lines.indexOf(QStringLiteral("  1.00  レス本文  RES_NUMBER #000000 / RES_BG #000000"));
+    const qsizetype body = lines.indexOf(QStringLiteral("  1.10  レス本文  RES_TEXT #101010 / RES_BG #000000"));
+    ASSERT_GE(number, 0) << r.out.toStdString();
+    ASSERT_GE(body, 0) << r.out.toStdString();
+    EXPECT_EQ(lines[number + 1].toStdString(), "    提案: どちらの色も項目の行から取られていないため、提案できません。");
+    EXPECT_TRUE(lines[body + 1].startsWith(QStringLiteral("    提案(CIEDE2000で最も近い色): RES_TEXT = 0xF")))
+        << lines[body + 1].toStdString();
+}
+
 struct VisionCase {
     const char* vision;
     int exitCode;

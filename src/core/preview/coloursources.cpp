@@ -7,7 +7,17 @@
 
 namespace tinctora {
 
-std::vector<ColourSource> strayColourSources(const PreviewPage& page, std::u16string_view documentText)
+namespace {
+
+// Where each key of the page is found: its line, whether that is the start of
+// the key's own item line, and the key's first item line.
+struct Found {
+    std::size_t line = 0;
+    bool atItemStart = false;
+    std::optional<std::size_t> itemLine;
+};
+
+std::vector<Found> foundKeys(const PreviewPage& page, std::u16string_view documentText)
 {
     // The keys' first occurrences in document order, so that one walk down the
     // lines numbers them all.
@@ -35,19 +45,43 @@ std::vector<ColourSource> strayColourSources(const PreviewPage& page, std::u16st
         if (!isCommentLine(line))
             itemLines.emplace(line.substr(0, line.find(u" = ")), number);
     }
+    std::vector<Found> keys(page.keys.size());
+    for (std::size_t k = 0; k < page.keys.size(); ++k) {
+        // A key found after the last line end stands on a line of its own number.
+        keys[k].line = foundLine[k] == 0 ? number + 1 : foundLine[k];
+        keys[k].atItemStart = atItemStart[k];
+        if (const auto it = itemLines.find(page.keys[k].name); it != itemLines.end())
+            keys[k].itemLine = it->second;
+    }
+    return keys;
+}
+
+}  // namespace
+
+std::vector<ColourSource> strayColourSources(const PreviewPage& page, std::u16string_view documentText)
+{
+    const std::vector<Found> found = foundKeys(page, documentText);
     std::vector<ColourSource> stray;
     for (std::size_t k = 0; k < page.keys.size(); ++k) {
-        if (page.keys[k].found == std::u16string_view::npos || atItemStart[k])
-            continue;
-        ColourSource source{page.keys[k].name, foundLine[k], std::nullopt};
-        // A key found after the last line end stands on a line of its own number.
-        if (source.previewLine == 0)
-            source.previewLine = number + 1;
-        if (const auto it = itemLines.find(page.keys[k].name); it != itemLines.end())
-            source.itemLine = it->second;
-        stray.push_back(std::move(source));
+        if (page.keys[k].found != std::u16string_view::npos && !found[k].atItemStart)
+            stray.push_back({page.keys[k].name, found[k].line, found[k].itemLine});
     }
     return stray;
+}
+
+ItemLineReader::ItemLineReader(const PreviewPage& page, std::u16string_view documentText)
+{
+    const std::vector<Found> found = foundKeys(page, documentText);
+    for (std::size_t k = 0; k < page.keys.size(); ++k) {
+        if (page.keys[k].found != std::u16string_view::npos && found[k].atItemStart)
+            m_keys.push_back(page.keys[k].name);
+    }
+    std::sort(m_keys.begin(), m_keys.end());
+}
+
+bool ItemLineReader::readsItemLine(std::u16string_view key) const
+{
+    return std::binary_search(m_keys.begin(), m_keys.end(), key, std::less<>());
 }
 
 std::optional<std::u16string> previewValueOf(std::u16string_view documentText, std::u16string_view key)

@@ -24,6 +24,17 @@ struct ColourSource {
 // document does not name at all are not among them: both draw them alike.
 std::vector<ColourSource> strayColourSources(const PreviewPage& page, std::u16string_view documentText);
 
+// Whether a change of the key's item line shows in the preview: the preview
+// takes the key's colour from the key's first item line. Not so for a key the
+// document lacks, or one of strayColourSources.
+struct ItemLineReader {
+    ItemLineReader(const PreviewPage& page, std::u16string_view documentText);
+    bool readsItemLine(std::u16string_view key) const;
+
+private:
+    std::vector<std::u16string> m_keys;  // sorted
+};
+
 // The colour value the preview's colour of a key comes from, as the document
 // writes it ("0xF422"): the "0x" of the found line and the four characters
 // after it. Nothing when the page draws the key black for want of a colour.

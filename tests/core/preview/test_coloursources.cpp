@@ -84,6 +84,22 @@ TEST(Stray, AKeyAfterTheLastLineEndStandsOnTheLastLine)
     EXPECT_EQ(stray[0].itemLine, std::nullopt);
 }
 
+TEST(ItemLineReader, TellsTheKeysWhoseItemLineThePreviewReads)
+{
+    const std::u16string document = documentOf({u"// RES_BG = 0xF000", u"RES_BG = 0xFEEE", u"RES_TEXT = 0xF123",
+                                                u"RES_ID_HEAD_2 = 0xF1", u"RES_ID_HEAD = 0xF456", u"MENU_BG = 0xFFFF00"});
+    const ItemLineReader reader(previewPage(document, u"", u""), document);
+    // Its own line, even with a value the page cannot draw.
+    EXPECT_TRUE(reader.readsItemLine(u"RES_TEXT"));
+    EXPECT_TRUE(reader.readsItemLine(u"RES_ID_HEAD_2"));
+    EXPECT_TRUE(reader.readsItemLine(u"MENU_BG"));
+    // A comment or a longer key comes first; a key without a line.
+    EXPECT_FALSE(reader.readsItemLine(u"RES_BG"));
+    EXPECT_FALSE(reader.readsItemLine(u"RES_ID_HEAD"));
+    EXPECT_FALSE(reader.readsItemLine(u"RES_NUMBER"));
+    EXPECT_FALSE(reader.readsItemLine(u"NOT_ON_THE_PAGE"));
+}
+
 struct ValueCase {
     const char* name;
     std::u16string document;
