@@ -28,6 +28,7 @@ class ColourHistory;
 class Platform;
 class WebView;
 struct ColourSource;
+struct ContrastPair;
 struct FileError;
 struct FileState;
 struct LineChange;
@@ -209,6 +210,9 @@ private:
     // Undoes (back) or redoes the next edit of the history.
     void stepColourHistory(bool back);
     void updateEditMenu();
+    // A pair of the readability list chosen: its text item selected, or a box
+    // when the document has no line of it.
+    void selectTextItemOf(const ContrastPair& pair, const QString& title);
     // The page as last built, and whether it reached the disk.
     bool writePreviewText();
     void showPreviewPage();

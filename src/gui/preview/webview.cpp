@@ -295,7 +295,7 @@ bool WebView::viewportEvent(QEvent* event)
             event->ignore();
         } else {
             // A description is plain text, whatever it holds.
-            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), viewport());
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text), viewport());
         }
         return true;
     }

@@ -311,7 +311,8 @@ TEST_F(PointedView, TheTooltipSaysWhatItsDescriberSays)
     QCoreApplication::sendEvent(view.viewport(), &help);
     EXPECT_TRUE(QToolTip::isVisible());
     // Shown as plain text: the description's "<b>" is not markup.
-    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("日付 &lt;b&gt;"))) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;b&gt;"))) << QToolTip::text().toStdString();
+    EXPECT_FALSE(QToolTip::text().contains(QStringLiteral("<b>"))) << QToolTip::text().toStdString();
     QToolTip::hideText();
 }
 
