@@ -105,7 +105,7 @@ QString helpText()
                             "             PAGEに、--outputがなければ標準出力に書き出します。\n"
                             "  normalize  ウィンドウで開いて保存したときと同じ内容をOUTに、--outputが\n"
                             "             なければFILE自身に書き込みます。\n"
-                            "  render     ウィンドウのプレビューと同じ絵を、ページ全体の高さでPNGに\n"
+                            "  render     ウィンドウのプレビューと同じ絵を、ページの最後の行までの高さでPNGに\n"
                             "             書き出します。1つのSCHEMEは--outputに、いくつでも--to-dir DIRに\n"
                             "             同じ名前(.png)で書き出します。\n"
                             "  gallery    DIRの.iniファイルをすべて、名前とプレビューの絵と読みやすさの\n"
