@@ -8,13 +8,16 @@
 #include "core/document/colorini.h"
 #include "core/document/itemlist.h"
 #include "core/editing/colourchange.h"
+#include "core/preview/contrast.h"
 #include "core/preview/previewpage.h"
+#include "core/preview/suggestion.h"
 #include "core/text/cp932.h"
 #include "core/text/textlines.h"
 #include "support/testlookups.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -179,6 +182,47 @@ void ConvertVer071(benchmark::State& state)
     perLine(state, s.itemLines);
 }
 
+// A suggestion for every pair of the sample scheme, as the readability list
+// of the window would make them if each pair were below the minimum given
+// (the argument, in tenths). The first call of the run also makes the table
+// of the 4,096 colours: "first_call_ms" is that call alone, when this is the
+// first benchmark of the run that asks for a suggestion.
+void SuggestEveryPair(benchmark::State& state)
+{
+    const Scheme& s = scheme(70);
+    const std::vector<ContrastPair> pairs =
+        contrastPairs(previewPage(documentOf(s), app::baseCaption(), app::kSampleWebAddress));
+    const double minimum = static_cast<double>(state.range(0)) / 10;
+    static const double firstCall = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(suggestColour(pairs.front(), minimum));
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }();
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const ContrastPair& pair : pairs)
+            found += suggestColour(pair, minimum).has_value();
+    }
+    state.counters["pairs"] = static_cast<double>(pairs.size());
+    state.counters["suggested"] = static_cast<double>(found);
+    state.counters["first_call_ms"] = firstCall;
+}
+
+// The readability list of the window from the document: the page, its pairs,
+// those below the minimum (the argument, in tenths) and a suggestion for each.
+void ReadabilityList(benchmark::State& state)
+{
+    const std::u16string document = documentOf(scheme(70));
+    const double minimum = static_cast<double>(state.range(0)) / 10;
+    for (auto _ : state) {
+        const std::vector<ContrastPair> below =
+            pairsBelow(contrastPairs(previewPage(document, app::baseCaption(), app::kSampleWebAddress)), minimum);
+        for (const ContrastPair& pair : below)
+            benchmark::DoNotOptimize(suggestColour(pair, minimum));
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(70)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
@@ -195,6 +239,8 @@ BENCHMARK(PreviewColors)->Apply(Sizes);
 BENCHMARK(PreviewPage)->Apply(Sizes);
 BENCHMARK(ReplaceItemLine)->Apply(Sizes);
 BENCHMARK(ConvertVer071)->Apply(Sizes);
+BENCHMARK(SuggestEveryPair)->Arg(30)->Arg(45)->Arg(70)->Arg(100)->Arg(185)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadabilityList)->Arg(30)->Arg(70)->Arg(185)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tinctora::bench

@@ -295,18 +295,17 @@ void Step_ViewColourChange(benchmark::State& state)
     changed.replace(at + 13, 3, u"123");
     const PreviewPage pages[] = {previewPage(sample.document, app::baseCaption(), app::kSampleWebAddress),
                                  previewPage(changed, app::baseCaption(), app::kSampleWebAddress)};
-    const QString texts[] = {qs(pages[0].text), qs(pages[1].text)};
     const QString path = QStringLiteral("preview.html");
     WebView view;
     view.resize(633, 281);
     view.show();
-    view.showPage(path, texts[0]);
+    view.showPage(path, pages[0]);
     settle(view);
     int turn = 0;
     Samples samples;
     for (auto _ : state) {
         const auto start = Samples::Clock::now();
-        view.showPage(path, texts[turn ^= 1]);
+        view.showPage(path, pages[turn ^= 1]);
         layOut(view);
         samples.add(state, start);
         state.PauseTiming();

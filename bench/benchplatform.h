@@ -23,9 +23,10 @@ public:
     {
         fail("input box", prompt);
     }
-    int chooseFromList(QWidget*, const QString& prompt, const QString&, const QStringList&) override
+    ReadabilityChoice readabilityList(QWidget*, const QString& prompt, const QString&, const QList<ReadabilityRow>&,
+                                      const QString&) override
     {
-        fail("list", prompt);
+        fail("readability list", prompt);
     }
     std::int32_t chooseColor(QWidget*) override { fail("colour dialog", {}); }
     QString openFileDialog(QWidget*, const QString& title, const QString&, const QString&) override

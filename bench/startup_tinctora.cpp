@@ -13,6 +13,7 @@
 #include "benchplatform.h"
 
 #include "core/app/appinfo.h"
+#include "core/preview/previewpage.h"
 #include "files/qtext.h"
 #include "gui/app/form1.h"
 #include "gui/preview/webview.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -72,14 +72,13 @@ int main(int argc, char* argv[])
             return 2;
     }
     if (const QString markupOut = option(arguments, QStringLiteral("--markup-out")); !markupOut.isEmpty()) {
-        QFile page(window.previewPagePath());
+        // The page as the window wrote it, with the marks of its slots, as the view is given it.
         QFile out(markupOut);
-        if (!page.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 2;
-        QStringDecoder decoder("Shift_JIS");
-        QString html = decoder(page.readAll());
-        html.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (out.write(tinctora::adaptForTextBrowser(html).toUtf8()) < 0 || !out.flush())
+        const tinctora::PreviewPage page = tinctora::previewPage(
+            window.documentText(), window.baseCaption().toStdU16String(), tinctora::app::kSampleWebAddress);
+        if (out.write(tinctora::markupForView(page).toUtf8()) < 0 || !out.flush())
             return 2;
     }
     return 0;

@@ -11,6 +11,7 @@ namespace tinctora::cli {
 enum ExitCode {
     kExitSuccess = 0,
     kExitRefused = 1,  // a file was refused or a write failed
+    kExitDifferent = 1,  // diff: the schemes' items differ
     kExitUsage = 2,    // unknown command or option, missing or surplus argument
 };
 

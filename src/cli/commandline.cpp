@@ -16,12 +16,13 @@ namespace {
 
 // The commands, in the order the help lists them.
 const Command kCommands[] = {
-    {"check", kContrast | kMinimum, 1, -1, 1, -1, false, check},
+    {"check", kContrast | kMinimum | kSuggest | kVision | kFormat, 1, -1, 1, -1, false, check},
+    {"diff", kFormat, 2, 2, 2, 2, false, diff},
     {"convert", kForce | kToDir, 2, 2, 1, -1, false, convert},
     {"preview", kOutput, 1, 1, 1, 1, false, preview},
     {"normalize", kOutput, 1, 1, 1, 1, false, normalize},
-    {"render", kToDir | kOutput | kOutputOrToDir, 1, 1, 1, -1, true, render},
-    {"gallery", kOutput | kOutputNeeded, 1, 1, 1, 1, true, gallery},
+    {"render", kToDir | kOutput | kOutputOrToDir | kVision, 1, 1, 1, -1, true, render},
+    {"gallery", kOutput | kOutputNeeded | kVision | kSort, 1, 1, 1, 1, true, gallery},
 };
 
 const Command* commandNamed(const QString& name)
@@ -41,6 +42,10 @@ struct Options {
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")}, {}, QStringLiteral("FILE")};
     QCommandLineOption contrast{QStringLiteral("contrast")};
     QCommandLineOption minimum{QStringLiteral("min"), {}, QStringLiteral("RATIO")};
+    QCommandLineOption suggest{QStringLiteral("suggest")};
+    QCommandLineOption format{QStringLiteral("format"), {}, QStringLiteral("FORMAT")};
+    QCommandLineOption vision{QStringLiteral("vision"), {}, QStringLiteral("VISION")};
+    QCommandLineOption sort{QStringLiteral("sort"), {}, QStringLiteral("ORDER")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption version{{QStringLiteral("V"), QStringLiteral("version")}};
 };
@@ -49,8 +54,9 @@ struct Options {
 QString longName(const Options& options, const QString& argument)
 {
     const QString name = argument.section(u'=', 0, 0).remove(QRegularExpression(QStringLiteral("^--?")));
-    for (const QCommandLineOption* option : {&options.force, &options.toDir, &options.output, &options.contrast,
-                                             &options.minimum, &options.help, &options.version}) {
+    for (const QCommandLineOption* option :
+         {&options.force, &options.toDir, &options.output, &options.contrast, &options.minimum, &options.suggest,
+          &options.format, &options.vision, &options.sort, &options.help, &options.version}) {
         if (option->names().contains(name))
             return QStringLiteral("--") + option->names().constLast();
     }
@@ -63,13 +69,14 @@ QString synopsis()
 {
     return QStringLiteral(
         "使い方:\n"
-        "  tinctora-cli check [--contrast [--min RATIO]] FILE...\n"
+        "  tinctora-cli check [--contrast [--min RATIO] [--suggest] [--vision VISION]] [--format json] FILE...\n"
+        "  tinctora-cli diff [--format json] A B\n"
         "  tinctora-cli convert [--force] SOURCE DEST\n"
         "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
         "  tinctora-cli preview FILE [--output PAGE]\n"
         "  tinctora-cli normalize FILE [--output OUT]\n"
-        "  tinctora-cli render SCHEME... (--output FILE.png | --to-dir DIR)\n"
-        "  tinctora-cli gallery DIR --output PAGE.html\n"
+        "  tinctora-cli render [--vision VISION] SCHEME... (--output FILE.png | --to-dir DIR)\n"
+        "  tinctora-cli gallery [--vision VISION] [--sort contrast] DIR --output PAGE.html\n"
         "  tinctora-cli --help\n"
         "  tinctora-cli --version");
 }
@@ -83,6 +90,11 @@ QString helpText()
                             "             「OK」か、ウィンドウが表示するのと同じ警告を表示します。\n"
                             "             --contrastを指定すると、プレビューで文字と背景のコントラスト比が\n"
                             "             RATIO(既定は3.00)に満たない組み合わせを悪い順に表示します。\n"
+                            "             --suggestを指定すると、組み合わせごとに、RATIOに届く色のうち元の色に\n"
+                            "             CIEDE2000で最も近い色(文字か背景の近い方)を提案します。\n"
+                            "             --format jsonを指定すると、結果をファイルごとのJSONの配列で表示します。\n"
+                            "  diff       2つのcolor.iniの項目を比べ、値が違う項目と片方にだけある項目を\n"
+                            "             表示します。違いがなければ終了コードは0、あれば1です。\n"
                             "  convert    ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換してDESTに保存します。\n"
                             "             変換前のファイルは書き換えません。既にあるDESTは--forceを\n"
                             "             指定したときだけ上書きします。\n"
@@ -93,17 +105,24 @@ QString helpText()
                             "             PAGEに、--outputがなければ標準出力に書き出します。\n"
                             "  normalize  ウィンドウで開いて保存したときと同じ内容をOUTに、--outputが\n"
                             "             なければFILE自身に書き込みます。\n"
-                            "  render     ウィンドウのプレビューと同じ絵を、ページ全体の高さでPNGに\n"
+                            "  render     ウィンドウのプレビューと同じ絵を、ページの最後の行までの高さでPNGに\n"
                             "             書き出します。1つのSCHEMEは--outputに、いくつでも--to-dir DIRに\n"
                             "             同じ名前(.png)で書き出します。\n"
                             "  gallery    DIRの.iniファイルをすべて、名前とプレビューの絵と読みやすさの\n"
                             "             確認の結果で1枚のHTMLページ(UTF-8)に並べます。\n"
+                            "             --sort contrastを指定すると、読みにくい順に並べます。\n"
                             "\n"
                             "オプション:\n"
                             "  -f, --force        既にある変換先を上書きします(convert)。\n"
                             "  --to-dir DIR       書き出し先のフォルダーです(convert、render)。\n"
                             "  --contrast         文字と背景のコントラスト比を確かめます(check)。\n"
                             "  --min RATIO        求めるコントラスト比です。既定は3.00(check --contrast)。\n"
+                            "  --suggest          読みにくい組み合わせに色を提案します(check --contrast)。\n"
+                            "  --vision VISION    色覚の見え方で描き、確かめます。protanopia(1型2色覚)、\n"
+                            "                     deuteranopia(2型2色覚)、tritanopia(3型2色覚)のどれかです\n"
+                            "                     (render、gallery、check --contrast)。\n"
+                            "  --format FORMAT    text(既定)かjsonです(check、diff)。\n"
+                            "  --sort ORDER       name(既定、名前順)かcontrast(読みにくい順)です(gallery)。\n"
                             "  -o, --output FILE  書き出し先のファイルです(preview、normalize、render、gallery)。\n"
                             "  -h, --help         このヘルプを表示します。\n"
                             "  -V, --version      バージョンを表示します。\n"
@@ -123,8 +142,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     };
     const Options options;
     QCommandLineParser parser;
-    parser.addOptions({options.force, options.toDir, options.output, options.contrast, options.minimum, options.help,
-                       options.version});
+    parser.addOptions({options.force, options.toDir, options.output, options.contrast, options.minimum,
+                       options.suggest, options.format, options.vision, options.sort, options.help, options.version});
     // QCommandLineParser takes the program name first.
     const bool parsed = parser.parse(QStringList{QStringLiteral("tinctora-cli")} + arguments);
     line.help = parser.isSet(options.help);
@@ -169,6 +188,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     takeValue(options.output, line.output);
     line.contrast = parser.isSet(options.contrast);
     takeValue(options.minimum, line.minimumText);
+    line.suggest = parser.isSet(options.suggest);
+    takeValue(options.format, line.formatText);
+    takeValue(options.vision, line.visionText);
+    takeValue(options.sort, line.sortText);
     line.operands = parser.positionalArguments();
     const QString name = line.operands.isEmpty() ? QString() : line.operands.takeFirst();
     if (!line.error.isEmpty())
@@ -196,12 +219,41 @@ CommandLine parseCommandLine(const QStringList& arguments)
                          .arg(shownFileName(*line.minimumText)));
         }
     }
+    // check takes --suggest and --vision for its readability check only.
+    if ((command->options & kContrast) && line.suggest && !line.contrast)
+        fail(QStringLiteral("オプション --suggest は --contrast と一緒に指定してください。"));
+    if ((command->options & kContrast) && line.visionText && !line.contrast)
+        fail(QStringLiteral("オプション --vision は --contrast と一緒に指定してください。"));
+    if ((command->options & kVision) && line.visionText) {
+        if (const auto vision = visionNamed(line.visionText->toStdU16String()))
+            line.vision = *vision;
+        else
+            fail(QStringLiteral("オプション --vision には protanopia、deuteranopia、tritanopia のどれかを指定してください: %1")
+                     .arg(shownFileName(*line.visionText)));
+    }
+    if ((command->options & kFormat) && line.formatText) {
+        line.json = *line.formatText == u"json";
+        if (!line.json && *line.formatText != u"text")
+            fail(QStringLiteral("オプション --format には text か json を指定してください: %1")
+                     .arg(shownFileName(*line.formatText)));
+    }
+    if ((command->options & kSort) && line.sortText) {
+        line.sortByContrast = *line.sortText == u"contrast";
+        if (!line.sortByContrast && *line.sortText != u"name")
+            fail(QStringLiteral("オプション --sort には name か contrast を指定してください: %1")
+                     .arg(shownFileName(*line.sortText)));
+    }
     const std::pair<Option, bool> given[] = {{kContrast, line.contrast},
                                              {kMinimum, line.minimumText.has_value()},
+                                             {kSuggest, line.suggest},
+                                             {kVision, line.visionText.has_value()},
+                                             {kFormat, line.formatText.has_value()},
+                                             {kSort, line.sortText.has_value()},
                                              {kForce, line.force},
                                              {kToDir, line.toDir.has_value()},
                                              {kOutput, line.output.has_value()}};
-    const char* const names[] = {"--contrast", "--min", "--force", "--to-dir", "--output"};
+    const char* const names[] = {"--contrast", "--min",   "--suggest", "--vision", "--format",
+                                 "--sort",     "--force", "--to-dir",  "--output"};
     for (std::size_t i = 0; i < std::size(given); ++i) {
         if (given[i].second && !(command->options & given[i].first))
             fail(QStringLiteral("オプション %1 は %2 では使えません。").arg(QLatin1String(names[i]), name));

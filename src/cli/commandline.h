@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/preview/vision.h"
+
 #include <optional>
 
 // The tool's command line: its commands and options, read once.
@@ -35,6 +37,10 @@ enum Option : unsigned {
     // Rules between options, for the commands that have them.
     kOutputOrToDir = 1u << 5,   // exactly one of --output and --to-dir
     kOutputNeeded = 1u << 6,    // --output must be given
+    kFormat = 1u << 7,
+    kSuggest = 1u << 8,
+    kVision = 1u << 9,
+    kSort = 1u << 10,
 };
 
 struct CommandLine {
@@ -46,6 +52,13 @@ struct CommandLine {
     bool contrast = false;
     std::optional<QString> minimumText;
     double minimum = 0;
+    bool suggest = false;
+    std::optional<QString> formatText;
+    bool json = false;  // --format json
+    std::optional<QString> visionText;
+    Vision vision = Vision::Normal;
+    std::optional<QString> sortText;
+    bool sortByContrast = false;  // --sort contrast
     bool help = false;
     bool version = false;
     QString error;  // the first thing wrong with the line, if anything

@@ -14,5 +14,6 @@ int preview(const CommandLine& line, QIODevice& out, QIODevice& err);
 int normalize(const CommandLine& line, QIODevice& out, QIODevice& err);
 int render(const CommandLine& line, QIODevice& out, QIODevice& err);
 int gallery(const CommandLine& line, QIODevice& out, QIODevice& err);
+int diff(const CommandLine& line, QIODevice& out, QIODevice& err);
 
 }  // namespace tinctora::cli

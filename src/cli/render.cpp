@@ -74,7 +74,7 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
             result = kExitRefused;
             continue;
         }
-        if (!writeBytes(destination, previewPng(document.text), err)) {
+        if (!writeBytes(destination, previewPng(document.text, line.vision), err)) {
             result = kExitRefused;
             continue;
         }
@@ -97,6 +97,11 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
     // cannot be shown is named with the reason, not passed over.
     const std::vector<BatchEntry> listed =
         batchEntries(fullPath(folder), QStringLiteral("通常のファイルではないため、ギャラリーに載せませんでした。"));
+    if (listed.empty()) {
+        say(err, shownFileName(fullPath(folder)) + kCrLf + kCrLf +
+                     QStringLiteral(".iniファイルがないため、ギャラリーを書き出しませんでした。"));
+        return kExitRefused;
+    }
     const QString destination = fullPath(*line.output);
     // A slip of the keyboard must not put the page where a scheme was.
     const auto isDestination = [&](const BatchEntry& entry) { return sameFile(entry.path, destination); };
@@ -122,7 +127,8 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
         refusal.replace(kCrLf, QStringLiteral("\n"));
         entries.push_back({QFileInfo(entry.path).fileName(), std::move(document.text), refusal});
     }
-    if (!writeBytes(destination, galleryPage(QDir::toNativeSeparators(QDir(folder).absolutePath()), entries, kDefaultMinimumContrast), err))
+    const GalleryOptions options{kDefaultMinimumContrast, line.vision, line.sortByContrast};
+    if (!writeBytes(destination, galleryPage(QDir::toNativeSeparators(QDir(folder).absolutePath()), entries, options), err))
         return kExitRefused;
     say(out, shownFileName(destination));
     return result;

@@ -71,17 +71,57 @@ QString colorIniRefusal(const QString& path, const ColorIniRead& document)
     return qs(colorIniWarning(shownFileName(path).toStdU16String(), document.error)) + lineNote(document.line);
 }
 
+// What follows the file's name and the empty line of a warning, with "\n" line ends.
+QString reasonOf(const QString& warning)
+{
+    const qsizetype at = warning.indexOf(kCrLf + kCrLf);
+    QString reason = at < 0 ? warning : warning.mid(at + 4);
+    return reason.replace(kCrLf, QStringLiteral("\n"));
+}
+
 }  // namespace
 
 Document readDocument(const QString& path)
 {
     TextFileRead read = readTextLines(path, Cp932Check::RoundTrip);
-    if (read.error)
-        return {{}, fileErrorText(*read.error), {}, {}};
+    if (read.error) {
+        Document refused{{}, fileErrorText(*read.error), {}, {}, {}, 0};
+        refused.reason = reasonOf(refused.warning);
+        if (read.error->kind == FileError::Kind::BadEncoding && read.error->line > 0) {
+            // The line stands apart in a report: the reason drops its "N行目: ".
+            refused.line = read.error->line;
+            refused.reason = reasonOf(fileErrorText({read.error->kind, read.error->path, read.error->reason}));
+        }
+        return refused;
+    }
     ColorIniRead document = readColorIni(read.lines);
-    if (document.error != ColorIniRead::Error::None)
-        return {{}, colorIniRefusal(path, document), {}, {}};
-    return {std::move(document.text), {}, std::move(read.otherFormLines), read.state};
+    if (document.error != ColorIniRead::Error::None) {
+        return {{},
+                colorIniRefusal(path, document),
+                {},
+                {},
+                reasonOf(qs(colorIniWarning(u"", document.error))),
+                document.line};
+    }
+    return {std::move(document.text), {}, std::move(read.otherFormLines), read.state, {}, 0};
+}
+
+QJsonObject refusedObject(const QString& path, const QString& reason)
+{
+    return {{QStringLiteral("path"), shownFileName(path)},
+            {QStringLiteral("ok"), false},
+            {QStringLiteral("reason"), reasonOf(reason)}};
+}
+
+QJsonObject documentObject(const QString& path, const Document& document)
+{
+    QJsonObject object{{QStringLiteral("path"), shownFileName(path)}, {QStringLiteral("ok"), document.warning.isEmpty()}};
+    if (!document.warning.isEmpty()) {
+        object.insert(QStringLiteral("reason"), document.reason);
+        if (document.line > 0)
+            object.insert(QStringLiteral("line"), document.line);
+    }
+    return object;
 }
 
 QString documentWarning(const QString& path, const TextFileText& read)

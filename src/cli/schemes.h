@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QJsonObject>
 #include <QString>
 
 #include <initializer_list>
@@ -48,11 +49,20 @@ struct Document {
     QString warning;                  // empty when the file was accepted
     std::vector<int> otherFormLines;  // lines that a save writes in other bytes
     FileState state;                  // what was read
+    // The warning without the file's name and the line, lines joined by
+    // "\n", and the line (from 1) where the problem was found, 0 when none.
+    QString reason;
+    int line = 0;
 };
 
 // A scheme read as the window opens one: the format's reader checks and
 // normalises every line.
 Document readDocument(const QString& path);
+
+// A file of a machine-readable report: its name as messages name it, whether
+// it was accepted, and the reason and the line when not.
+QJsonObject documentObject(const QString& path, const Document& document);
+QJsonObject refusedObject(const QString& path, const QString& reason);
 
 // The warning the window shows when it opens what was read from path; empty
 // when it opens it as a document.

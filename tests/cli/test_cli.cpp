@@ -250,13 +250,14 @@ const QString kExample = QStringLiteral("// 例：青=0xFF00, 赤=0xF00F\n");
 
 const QString kSynopsis = QStringLiteral(
     "使い方:\n"
-    "  tinctora-cli check [--contrast [--min RATIO]] FILE...\n"
+    "  tinctora-cli check [--contrast [--min RATIO] [--suggest] [--vision VISION]] [--format json] FILE...\n"
+    "  tinctora-cli diff [--format json] A B\n"
     "  tinctora-cli convert [--force] SOURCE DEST\n"
     "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
     "  tinctora-cli preview FILE [--output PAGE]\n"
     "  tinctora-cli normalize FILE [--output OUT]\n"
-    "  tinctora-cli render SCHEME... (--output FILE.png | --to-dir DIR)\n"
-    "  tinctora-cli gallery DIR --output PAGE.html\n"
+    "  tinctora-cli render [--vision VISION] SCHEME... (--output FILE.png | --to-dir DIR)\n"
+    "  tinctora-cli gallery [--vision VISION] [--sort contrast] DIR --output PAGE.html\n"
     "  tinctora-cli --help\n"
     "  tinctora-cli --version\n");
 
@@ -820,6 +821,30 @@ const std::vector<CliCase> kUsageCases = {
     {"RenderTwoSchemesToOneFile", {text("a.ini", kGood), text("b.ini", kGood)}, {"render", "a.ini", "b.ini", "-o", "a.png"},
      2, "", usageError("引数が多すぎます: b.ini"), {absent("a.png")}},
     {"GalleryWithoutOutput", {}, {"gallery", "."}, 2, "", usageError("gallery には --output を指定してください。"), {}},
+    {"SuggestWithoutContrast", {text("a.ini", kGood)}, {"check", "--suggest", "a.ini"}, 2, "",
+     usageError("オプション --suggest は --contrast と一緒に指定してください。"), {}},
+    {"VisionWithoutContrast", {text("a.ini", kGood)}, {"check", "--vision", "protanopia", "a.ini"}, 2, "",
+     usageError("オプション --vision は --contrast と一緒に指定してください。"), {}},
+    {"UnknownVision", {text("a.ini", kGood)}, {"render", "a.ini", "--vision", "monochromacy", "-o", "a.png"}, 2, "",
+     usageError("オプション --vision には protanopia、deuteranopia、tritanopia のどれかを指定してください: monochromacy"),
+     {absent("a.png")}},
+    {"VisionWithoutValue", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "a.png", "--vision"}, 2, "",
+     usageError("オプション --vision には値を指定してください。"), {absent("a.png")}},
+    {"UnknownFormat", {text("a.ini", kGood)}, {"check", "--format", "xml", "a.ini"}, 2, "",
+     usageError("オプション --format には text か json を指定してください: xml"), {}},
+    {"FormatWithConvert", {text("a.ini", kOld)}, {"convert", "--format", "json", "a.ini", "b.ini"}, 2, "",
+     usageError("オプション --format は convert では使えません。"), {absent("b.ini")}},
+    {"SuggestWithRender", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "a.png", "--suggest"}, 2, "",
+     usageError("オプション --suggest は render では使えません。"), {absent("a.png")}},
+    {"UnknownSort", {}, {"gallery", ".", "-o", "page.html", "--sort", "ratio"}, 2, "",
+     usageError("オプション --sort には name か contrast を指定してください: ratio"), {absent("page.html")}},
+    {"SortWithRender", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "a.png", "--sort", "contrast"}, 2, "",
+     usageError("オプション --sort は render では使えません。"), {absent("a.png")}},
+    {"VisionWithDiff", {text("a.ini", kGood), text("b.ini", kGood)}, {"diff", "a.ini", "b.ini", "--vision", "tritanopia"},
+     2, "", usageError("オプション --vision は diff では使えません。"), {}},
+    {"DiffOfOneFile", {text("a.ini", kGood)}, {"diff", "a.ini"}, 2, "", usageError("引数が足りません。"), {}},
+    {"DiffOfThreeFiles", {text("a.ini", kGood)}, {"diff", "a.ini", "a.ini", "c.ini"}, 2, "",
+     usageError("引数が多すぎます: c.ini"), {}},
     // After "--" a name that looks like an option is a file.
     {"DoubleDashEndsTheOptions", {text("--odd.ini", kGood)}, {"check", "--", "--odd.ini"}, 0,
      "{dir}/--odd.ini: OK\n", "", {}},
@@ -835,7 +860,9 @@ TEST(CliHelp, PrintsTheUsageAndTheCommandsOnStandardOutput)
         const QString out = QString::fromUtf8(run.out);
         EXPECT_EQ(run.exitCode, 0) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(out.startsWith(kSynopsis + u'\n')) << out.toStdString();
-        for (const char* command : {"  check ", "  convert ", "  preview ", "  normalize "})
+        for (const char* command : {"  check ", "  diff ", "  convert ", "  preview ", "  normalize ", "  render ",
+                                    "  gallery ", "  --suggest ", "  --vision VISION ", "  --format FORMAT ",
+                                    "  --sort ORDER "})
             EXPECT_TRUE(out.contains(QString::fromLatin1(command))) << command;
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     }

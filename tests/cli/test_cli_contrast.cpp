@@ -6,6 +6,7 @@
 #include "support/testfiles.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,97 @@ TEST_F(CheckContrast, ListsThePairsBelowTheMinimumWorstFirst)
     EXPECT_EQ(lines[1], QStringLiteral("  1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000"));
     EXPECT_EQ(lines[2], QStringLiteral("  4.70  レス本文  RES_NUMBER #000000 / RES_BG #F00000"));
 }
+
+TEST_F(CheckContrast, SuggestsAColourThatMakesThePairReadable)
+{
+    const QString scheme = blackOnWhite(QStringLiteral("RES_BG = 0xF00F\nRES_TEXT = 0xF00F\n"));
+    const QString path = dir.writeLines(QStringLiteral("a.ini"), scheme);
+    const CliRun r = run({QStringLiteral("check"), QStringLiteral("--contrast"), QStringLiteral("--suggest"), path});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1], QStringLiteral("  1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000"));
+    const QRegularExpression suggestion(
+        QStringLiteral("^    提案\\(CIEDE2000で最も近い色\\): (RES_TEXT|RES_BG) = (0xF[0-9A-F]{3}) → ([0-9.]+)$"));
+    const QRegularExpressionMatch m = suggestion.match(lines[2]);
+    ASSERT_TRUE(m.hasMatch()) << lines[2].toStdString();
+    EXPECT_GE(m.captured(3).toDouble(), 3.0);
+
+    // The scheme with the suggested value reads well: the check says OK.
+    QString fixed = scheme;
+    fixed.replace(m.captured(1) + QStringLiteral(" = 0xF00F"), m.captured(1) + QStringLiteral(" = ") + m.captured(2));
+    const QString fixedPath = dir.writeLines(QStringLiteral("b.ini"), fixed);
+    const CliRun again = run({QStringLiteral("check"), QStringLiteral("--contrast"), fixedPath});
+    EXPECT_EQ(again.exitCode, 0) << again.out.toStdString();
+    EXPECT_EQ(again.out, fixedPath + QStringLiteral(": OK\n"));
+}
+
+TEST_F(CheckContrast, SaysWhenNoColourReachesTheMinimum)
+{
+    // F0F0F0 on black is the best a digit gives: 18.43.
+    const QString path = dir.writeLines(QStringLiteral("a.ini"), blackOnWhite({}));
+    const CliRun r = run({QStringLiteral("check"), QStringLiteral("--contrast"), QStringLiteral("--min"),
+                          QStringLiteral("18.5"), QStringLiteral("--suggest"), path});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines[1].toStdString(), "  18.42  レス本文  RES_NUMBER #000000 / RES_BG #F0F0F0");
+    EXPECT_EQ(lines[2].toStdString(), "    提案: コントラスト比 18.50 に届く色はありません。");
+    EXPECT_EQ(lines.size() % 2, 1) << "one suggestion line under each pair";
+}
+
+TEST_F(CheckContrast, SuggestsOnlyForItemsWhoseLinesThePreviewReads)
+{
+    // The post's background comes from the comment: a change of its item
+    // line would not show. Its number is missing, so that pair has no item to change.
+    const QString path = dir.writeLines(QStringLiteral("a.ini"),
+                                        kHeader + QStringLiteral("// RES_BG = 0xF000\nRES_BG = 0xFFFF\nRES_TEXT = 0xF111\n"));
+    const CliRun r = run({QStringLiteral("check"), QStringLiteral("--contrast"), QStringLiteral("--suggest"), path});
+    const QStringList lines = r.out.split(u'\n');
+    const qsizetype number = lines.indexOf(QStringLiteral("  1.00  レス本文  RES_NUMBER #000000 / RES_BG #000000"));
+    const qsizetype body = lines.indexOf(QStringLiteral("  1.10  レス本文  RES_TEXT #101010 / RES_BG #000000"));
+    ASSERT_GE(number, 0) << r.out.toStdString();
+    ASSERT_GE(body, 0) << r.out.toStdString();
+    EXPECT_EQ(lines[number + 1].toStdString(), "    提案: どちらの色も項目の行から取られていないため、提案できません。");
+    EXPECT_TRUE(lines[body + 1].startsWith(QStringLiteral("    提案(CIEDE2000で最も近い色): RES_TEXT = 0xF")))
+        << lines[body + 1].toStdString();
+}
+
+struct VisionCase {
+    const char* vision;
+    int exitCode;
+    const char* out;
+};
+
+class CheckContrastVision : public ::testing::TestWithParam<VisionCase> {
+protected:
+    test::ProgramFolder dir;
+};
+
+TEST_P(CheckContrastVision, TakesTheColoursThatReaderSees)
+{
+    // Red on black reads at 4.71 for most readers; a protanope sees the red
+    // dark. The post's other texts are white on that black.
+    QString post = QStringLiteral("RES_BG = 0xF000\nRES_TEXT = 0xF00F\n");
+    for (const char* key : {"NUMBER", "NAME_HEAD", "NAME_BODY", "MAIL", "DATE", "ID_HEAD", "ID_HEAD_2", "ID_BODY", "LINK"})
+        post += QStringLiteral("RES_%1 = 0xFFFF\n").arg(QLatin1String(key));
+    const QString path = dir.writeLines(QStringLiteral("a.ini"), blackOnWhite(post));
+    QStringList arguments{QStringLiteral("check"), QStringLiteral("--contrast")};
+    if (*GetParam().vision)
+        arguments << QStringLiteral("--vision") << QString::fromLatin1(GetParam().vision);
+    const CliRun r = run(arguments << path);
+    EXPECT_EQ(r.exitCode, GetParam().exitCode);
+    EXPECT_EQ(r.out.toStdString(), (path + QString::fromUtf8(GetParam().out)).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Visions, CheckContrastVision,
+    ::testing::Values(VisionCase{"", 0, ": OK\n"},
+                      VisionCase{"protanopia", 1,
+                                 ": コントラスト比が 3.00 に満たない組み合わせ 1件(1型2色覚(protanopia)の見え方)\n"
+                                 "  2.99  レス本文  RES_TEXT #665900 / RES_BG #000000\n"},
+                      VisionCase{"deuteranopia", 0, ": OK\n"}),
+    [](const auto& info) { return std::string(*info.param.vision ? info.param.vision : "normal"); });
 
 TEST_F(CheckContrast, ARefusedFileIsRefusedAsByCheck)
 {

@@ -1,13 +1,25 @@
 // tinctora-cli render and gallery: pictures of a scheme's preview, and a page
 // of a folder's schemes.
 #include "cli/clirun.h"
+#include "core/app/appinfo.h"
+#include "core/preview/previewpage.h"
+#include "core/preview/vision.h"
+#include "files/qtext.h"
 #include "gui/platform/twips.h"
+#include "gui/preview/previewpicture.h"
+#include "gui/preview/webview.h"
 #include "support/testfiles.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTextDocument>
+
+#include "core/preview/contrast.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +71,68 @@ TEST_F(Render, DrawsThePageAtTheViewsWidthAndItsFullHeight)
     EXPECT_EQ(pixelsOf(picture, red, h / 2, h), 0);
     EXPECT_GT(pixelsOf(picture, blue, h / 2, h), 1000);
     EXPECT_EQ(pixelsOf(picture, blue, 0, h / 2), 0);
+}
+
+QImage rendered(const QStringList& arguments)
+{
+    const CliRun r = run(arguments);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QImage picture;
+    EXPECT_TRUE(picture.load(r.out.trimmed(), "PNG")) << r.out.toStdString();
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(Render, EndsAMarginBelowThePagesLastDrawnLine)
+{
+    const QString scheme = dir.writeLines(QStringLiteral("a.ini"), kHeader + QStringLiteral("RES_BG = 0xF00F\n"));
+    const QImage picture = rendered({QStringLiteral("render"), scheme, QStringLiteral("-o"), dir.file(QStringLiteral("a.png"))});
+    ASSERT_FALSE(picture.isNull());
+
+    // The page laid out as the view lays it out, at its full height: a dozen
+    // empty lines end it.
+    WebView view;
+    view.resize(previewViewSize(QGuiApplication::primaryScreen()));
+    const std::u16string text = test::scheme({u"RES_BG = 0xF00F"});
+    view.showPage(QStringLiteral("page.html"),
+                  qs(previewPage(text, app::baseCaption(), app::kSampleWebAddress).text));
+    view.document()->setTextWidth(picture.width());
+    const qreal full = view.document()->size().height();
+    EXPECT_LT(picture.height(), full - 150) << "the blank foot of the page is drawn";
+
+    // The foot is the margin above the page's first line, empty; the last
+    // line's text stands just above it.
+    const int margin = static_cast<int>(view.document()->documentMargin());
+    const QRgb white = qRgb(255, 255, 255);
+    const int h = picture.height();
+    EXPECT_EQ(pixelsOf(picture, white, h - margin, h), margin * picture.width());
+    EXPECT_GT(picture.width() * 20 - pixelsOf(picture, white, h - 20, h), 50) << "no text near the foot";
+}
+
+TEST_F(Render, WithAVisionDrawsWhatThatReaderSees)
+{
+    const QString scheme = dir.writeLines(QStringLiteral("a.ini"),
+                                          kHeader + QStringLiteral("RES_BG = 0xF00F\nMENU_WIN_BG = 0xFF00\nMENU_BG = 0xF0F0\n"));
+    const QImage normal = rendered({QStringLiteral("render"), scheme, QStringLiteral("-o"), dir.file(QStringLiteral("n.png"))});
+    for (const auto& [name, vision] : {std::pair{"protanopia", Vision::Protanopia}, std::pair{"deuteranopia", Vision::Deuteranopia},
+                                       std::pair{"tritanopia", Vision::Tritanopia}}) {
+        SCOPED_TRACE(name);
+        const QImage seen = rendered({QStringLiteral("render"), QStringLiteral("--vision"), QString::fromLatin1(name),
+                                      scheme, QStringLiteral("-o"), dir.file(QStringLiteral("%1.png").arg(QLatin1String(name)))});
+        ASSERT_EQ(seen.size(), normal.size());
+        // Every pixel is the normal picture's, as that reader sees its colour.
+        QImage expected = normal;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb c = expected.pixel(x, y);
+                const auto s = seenColour(vision, static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
+                                          static_cast<std::uint8_t>(qBlue(c)));
+                expected.setPixel(x, y, qRgb(s[0], s[1], s[2]));
+            }
+        }
+        EXPECT_TRUE(seen == expected);
+        // The post's red is gone: the picture is not the normal one.
+        EXPECT_EQ(pixelsOf(seen, qRgb(0xF0, 0, 0), 0, seen.height() / 4), 0);
+    }
 }
 
 TEST_F(Render, ToADirectoryEachSchemeUnderItsOwnName)
@@ -115,6 +189,116 @@ TEST(Gallery, ShowsEverySchemeOfTheFolderAndNothingElse)
     ASSERT_TRUE(rendered.load(png, "PNG"));
     EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), rendered.convertToFormat(QImage::Format_RGB32));
 }
+
+QStringList headings(const QString& page)
+{
+    QFile file(page);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+    const QString html = QString::fromUtf8(file.readAll());
+    QStringList names;
+    const QRegularExpression heading(QStringLiteral("<h2>(.*?)</h2>"));
+    for (auto it = heading.globalMatch(html); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+TEST(Gallery, TakesIniInAnyLetterCase)
+{
+    test::ProgramFolder dir;
+    dir.writeLines(QStringLiteral("COLOR.INI"), kHeader + QStringLiteral("RES_BG = 0xF00F\n"));
+    dir.writeLines(QStringLiteral("b.Ini"), kHeader + QStringLiteral("RES_BG = 0xF00F\n"));
+    dir.writeLines(QStringLiteral("c.ini.txt"), kHeader + QStringLiteral("RES_BG = 0xF00F\n"));
+    const QString page = dir.file(QStringLiteral("page.html"));
+    const CliRun r = run({QStringLiteral("gallery"), dir.path(), QStringLiteral("-o"), page});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(headings(page), (QStringList{QStringLiteral("b.Ini"), QStringLiteral("COLOR.INI")}));
+}
+
+TEST(Gallery, OfAFolderWithoutSchemesSaysSo)
+{
+    test::ProgramFolder dir;
+    dir.writeLines(QStringLiteral("notes.txt"), QStringLiteral("not a scheme\n"));
+    const QString page = dir.file(QStringLiteral("page.html"));
+    const CliRun r = run({QStringLiteral("gallery"), dir.path(), QStringLiteral("-o"), page});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(r.err, dir.path() + QStringLiteral("\n\n.iniファイルがないため、ギャラリーを書き出しませんでした。\n"));
+    EXPECT_FALSE(QFileInfo::exists(page));
+}
+
+TEST(Gallery, SortedByContrastPutsTheLeastReadableSchemeFirst)
+{
+    test::ProgramFolder dir;
+    // Red on red (1.00), white on black everywhere but a dim menu text
+    // (about 2.5 on black), and all black on white (readable).
+    dir.writeLines(QStringLiteral("a.ini"), kHeader + QStringLiteral("RES_BG = 0xF00F\nRES_TEXT = 0xF00F\n"));
+    dir.writeLines(QStringLiteral("b.ini"), QStringLiteral("not a scheme\n"));
+    QString dim = kHeader + QStringLiteral("MENU_TEXT = 0xF555\n");
+    QString readable = kHeader;
+    for (const ContrastPair& p : contrastPairs(previewPage(u"", u"", u""))) {
+        dim += qs(p.textKey) + QStringLiteral(" = 0xFFFF\n") + qs(p.backgroundKey) + QStringLiteral(" = 0xF000\n");
+        readable += qs(p.textKey) + QStringLiteral(" = 0xF000\n") + qs(p.backgroundKey) + QStringLiteral(" = 0xFFFF\n");
+    }
+    dir.writeLines(QStringLiteral("c.ini"), readable);
+    dir.writeLines(QStringLiteral("d.ini"), dim);
+    const QString page = dir.file(QStringLiteral("page.html"));
+    run({QStringLiteral("gallery"), dir.path(), QStringLiteral("-o"), page});
+    EXPECT_EQ(headings(page), (QStringList{"a.ini", "b.ini", "c.ini", "d.ini"}));
+    const CliRun r = run({QStringLiteral("gallery"), dir.path(), QStringLiteral("-o"), page, QStringLiteral("--sort"),
+                          QStringLiteral("contrast")});
+    EXPECT_EQ(r.exitCode, 1) << "the refused scheme is named";
+    EXPECT_EQ(headings(page), (QStringList{"a.ini", "d.ini", "c.ini", "b.ini"}));
+}
+
+TEST(Gallery, WithAVisionSaysWhichAndShowsItsPictures)
+{
+    test::ProgramFolder dir;
+    const QString scheme = dir.writeLines(QStringLiteral("a.ini"), kHeader + QStringLiteral("RES_BG = 0xF00F\n"));
+    const QString page = dir.file(QStringLiteral("page.html"));
+    ASSERT_EQ(run({QStringLiteral("gallery"), dir.path(), QStringLiteral("-o"), page, QStringLiteral("--vision"),
+                   QStringLiteral("tritanopia")}).exitCode, 0);
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("<p>3型2色覚(tritanopia)の見え方で描いています。</p>")));
+    const qsizetype at = html.indexOf(QStringLiteral("data:image/png;base64,")) + 22;
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(QByteArray::fromBase64(html.mid(at, html.indexOf(u'"', at) - at).toLatin1()), "PNG"));
+    const QString png = dir.file(QStringLiteral("a.png"));
+    const QImage seen = rendered({QStringLiteral("render"), QStringLiteral("--vision"), QStringLiteral("tritanopia"), scheme,
+                                  QStringLiteral("-o"), png});
+    EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == seen);
+}
+
+#ifdef TINCTORA_HTML5_CHECKER
+// The page is checked by html5lib's strict parser, which refuses what the
+// HTML5 parsing rules call an error: a list inside a paragraph was one.
+TEST(Gallery, IsValidHtml5)
+{
+    test::ProgramFolder dir;
+    dir.writeLines(QStringLiteral("a.ini"), kHeader + QStringLiteral("RES_BG = 0xF00F\nRES_TEXT = 0xF00F\n"));
+    dir.writeLines(QStringLiteral("b&w <x>.ini"), kHeader + QStringLiteral("RES_BG = 0xFFFF\n"));
+    dir.writeLines(QStringLiteral("broken.ini"), QStringLiteral("not a scheme\n"));
+    const QString page = dir.file(QStringLiteral("page.html"));
+    run({QStringLiteral("gallery"), dir.path(), QStringLiteral("-o"), page});
+    QProcess checker;
+    checker.start(QStringLiteral(TINCTORA_HTML5_CHECKER),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import sys, html5lib\n"
+                                  "html5lib.HTMLParser(strict=True).parse(open(sys.argv[1], 'rb').read())\n"),
+                   page});
+    ASSERT_TRUE(checker.waitForFinished(60000));
+    EXPECT_EQ(checker.exitCode(), 0) << checker.readAllStandardError().toStdString();
+
+    // The checker tells the old page from a valid one.
+    const QString old = dir.write(QStringLiteral("old.html"),
+                                  "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>t</title></head>"
+                                  "<body><p>text:<ul><li>one</li></ul></p></body></html>\n");
+    checker.start(QStringLiteral(TINCTORA_HTML5_CHECKER), {checker.arguments()[0], checker.arguments()[1], old});
+    ASSERT_TRUE(checker.waitForFinished(60000));
+    EXPECT_NE(checker.exitCode(), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace tinctora

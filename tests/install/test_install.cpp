@@ -198,7 +198,8 @@ TEST_F(Installed, TheBashCompletionOffersCommandsAndTheirOptions)
         {{"tinctora-cli", "convert", "--"}, "--force --to-dir --help --"},
         {{"tinctora-cli", "--force", "convert", "-"}, "--force -f --to-dir --help --"},
         {{"tinctora-cli", "preview", "a.ini", "-"}, "--output -o --help --"},
-        {{"tinctora-cli", "check", "-"}, "--contrast --min --help --"},
+        {{"tinctora-cli", "check", "-"}, "--contrast --min --suggest --vision --format --help --"},
+        {{"tinctora-cli", "diff", "a.ini", "-"}, "--format --help --"},
         // A ratio follows --min: nothing to offer.
         {{"tinctora-cli", "check", "--contrast", "--min", ""}, ""},
         // After an option that takes a file, files are offered, not options.

@@ -40,11 +40,26 @@ QString ScriptedPlatform::inputBox(QWidget*, const QString& prompt, const QStrin
     return takeFront(inputAnswers, QString(), "input box");
 }
 
-int ScriptedPlatform::chooseFromList(QWidget*, const QString& prompt, const QString& title, const QStringList& items)
+ReadabilityChoice ScriptedPlatform::readabilityList(QWidget*, const QString& prompt, const QString& title,
+                                                   const QList<ReadabilityRow>& rows, const QString& footnote)
 {
-    dialogs.push_back({Dialog::List, title, {}, {}, prompt, {}, items});
+    Dialog dialog{Dialog::List, title, {}, {}, prompt, {}};
+    for (const ReadabilityRow& row : rows) {
+        dialog.items << row.pair;
+        dialog.suggestions << row.suggestion;
+        dialog.applicable << row.applicable;
+        dialog.notes << row.note;
+    }
+    dialog.footnote = footnote;
+    dialogs.push_back(dialog);
     log << QStringLiteral("list");
-    return takeFront(listAnswers, -1, "list");
+    if (!readabilityAnswers.empty()) {
+        const ReadabilityChoice choice = readabilityAnswers.front();
+        readabilityAnswers.pop_front();
+        return choice;
+    }
+    const int row = takeFront(listAnswers, -1, "list");
+    return row < 0 ? ReadabilityChoice{} : ReadabilityChoice{ReadabilityChoice::Action::SelectText, row};
 }
 
 std::int32_t ScriptedPlatform::chooseColor(QWidget*)

@@ -29,7 +29,11 @@ public:
         QString folder;      // open/save: initial folder
         QString text;        // save: initial name; input: prompt
         QString defaultText; // input: default text
-        QStringList items = {};  // list: the entries offered
+        QStringList items = {};  // list: the entries offered (the readability list: its pairs)
+        QStringList suggestions = {};  // the readability list: each row's suggestion, or why there is none
+        QList<bool> applicable = {};   // the readability list: whether each suggestion can be applied
+        QStringList notes = {};        // the readability list: each row's note
+        QString footnote = {};         // the readability list: what stands below the rows
     };
 
     // Scripts, consumed front first.
@@ -38,7 +42,11 @@ public:
     std::deque<QString> saveAnswers;
     std::deque<QString> inputAnswers;
     std::deque<std::int32_t> colourAnswers;
-    std::deque<int> listAnswers;  // an index, or -1 to close the list
+    // The readability list takes its answers from readabilityAnswers; while that
+    // is empty, from listAnswers: a row's index selects its text item, -1
+    // closes the list.
+    std::deque<ReadabilityChoice> readabilityAnswers;
+    std::deque<int> listAnswers;
     bool externalOpenSucceeds = true;
     // What the last started launcher calls when it ends (true: it failed).
     std::function<void(bool)> launcherEnded;
@@ -55,8 +63,8 @@ public:
     int messageBox(QWidget* owner, const QString& text, int style, const QString& title = {}) override;
     QString inputBox(QWidget* owner, const QString& prompt, const QString& title,
                      const QString& defaultText) override;
-    int chooseFromList(QWidget* owner, const QString& prompt, const QString& title,
-                       const QStringList& items) override;
+    ReadabilityChoice readabilityList(QWidget* owner, const QString& prompt, const QString& title,
+                                      const QList<ReadabilityRow>& rows, const QString& footnote) override;
     std::int32_t chooseColor(QWidget* owner) override;
     QString openFileDialog(QWidget* owner, const QString& title, const QString& filter,
                            const QString& initialDir) override;

@@ -134,6 +134,17 @@ std::optional<std::size_t> itemIndexOfKey(std::u16string_view documentText, std:
     return std::nullopt;
 }
 
+std::u16string valueWithDigits(std::u16string_view documentText, std::u16string_view key,
+                               std::u16string_view digits)
+{
+    const auto index = itemIndexOfKey(documentText, key);
+    const auto line = index ? itemLineAt(documentText, *index) : std::nullopt;
+    if (!line)
+        return u"0xF" + std::u16string(digits);
+    const std::u16string changed = lineWithDigits(*line, digits);
+    return changed.substr(changed.rfind(kValueMark) + 3);
+}
+
 std::u16string directInputPrompt(std::u16string_view description, std::u16string_view currentSetting)
 {
     std::u16string prompt(u"変更する項目:");

@@ -58,6 +58,12 @@ std::optional<ItemLinePlace> itemLinePlaceAt(std::u16string_view documentText, s
 // The list entry of the first item line of key ("KEY = ..."), if the document has one.
 std::optional<std::size_t> itemIndexOfKey(std::u16string_view documentText, std::u16string_view key);
 
+// The colour value ("0xF422") that the first item line of key would hold with
+// these digits, as a colour command writes them; "0xF" and the digits for a key
+// the document has no item line of.
+std::u16string valueWithDigits(std::u16string_view documentText, std::u16string_view key,
+                               std::u16string_view digits);
+
 // A document after replaceWholeLines, with every line that took the new text:
 // where it stands, its number among the document's lines (from 0) and its
 // number among the item lines, which is its entry in the item list.

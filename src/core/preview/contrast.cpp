@@ -23,22 +23,21 @@ double channel(std::u16string_view colour, std::size_t at)
     return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double luminance(std::u16string_view colour)
+}  // namespace
+
+double relativeLuminance(std::u16string_view colour)
 {
     if (colour.size() < 6)
         return 0.0;
     return 0.2126 * channel(colour, 0) + 0.7152 * channel(colour, 2) + 0.0722 * channel(colour, 4);
 }
 
-}  // namespace
-
 double contrastRatio(std::u16string_view colour1, std::u16string_view colour2)
 {
-    const double a = luminance(colour1), b = luminance(colour2);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return contrastRatioOfLuminances(relativeLuminance(colour1), relativeLuminance(colour2));
 }
 
-std::vector<ContrastPair> contrastPairs(const PreviewPage& page)
+std::vector<ContrastPair> contrastPairs(const PreviewPage& page, Vision vision)
 {
     const std::u16string_view text = page.text;
     // The open tables, rows and cells, each with the key of its background
@@ -91,8 +90,10 @@ std::vector<ContrastPair> contrastPairs(const PreviewPage& page)
             pair.section = section;
             pair.textKey = page.keys[textKey].name;
             pair.backgroundKey = page.keys[backgroundKey].name;
-            pair.textColour = text.substr(slot->position, 6);
-            pair.backgroundColour = text.substr(backgroundSlot.position, 6);
+            pair.pageTextColour = text.substr(slot->position, 6);
+            pair.pageBackgroundColour = text.substr(backgroundSlot.position, 6);
+            pair.textColour = seenColour(vision, pair.pageTextColour);
+            pair.backgroundColour = seenColour(vision, pair.pageBackgroundColour);
             pair.ratio = contrastRatio(pair.textColour, pair.backgroundColour);
             pairs.push_back(std::move(pair));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/preview/previewpage.h"
+#include "core/preview/vision.h"
 
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 namespace tinctora {
 
 // One place of the page where the text of one item is drawn on the
-// background of another, with the colours as the page gives them (six
+// background of another, with the colours as the reader sees them (six
 // hexadecimal digits RRGGBB) and their contrast ratio.
 struct ContrastPair {
     std::u16string section;  // the anchor of the section that holds it
@@ -19,7 +20,23 @@ struct ContrastPair {
     std::u16string textColour;
     std::u16string backgroundColour;
     double ratio = 1.0;
+    // The colours as the page writes them: the same as above unless the
+    // pairs were taken for a colour-vision deficiency.
+    std::u16string pageTextColour;
+    std::u16string pageBackgroundColour;
 };
+
+// The relative luminance of an sRGB colour RRGGBB, from 0 (black) to 1 (white),
+// as the contrast ratio takes it.
+double relativeLuminance(std::u16string_view colour);
+
+// The contrast ratio of two relative luminances, from 1 (the same) to 21.
+inline double contrastRatioOfLuminances(double luminance1, double luminance2)
+{
+    const double lighter = luminance1 > luminance2 ? luminance1 : luminance2;
+    const double darker = luminance1 > luminance2 ? luminance2 : luminance1;
+    return (lighter + 0.05) / (darker + 0.05);
+}
 
 // The contrast ratio of two colours RRGGBB, from 1 (the same) to 21 (black on
 // white), by the relative luminance of sRGB colours.
@@ -28,8 +45,9 @@ double contrastRatio(std::u16string_view colour1, std::u16string_view colour2);
 // Every pair of a text item and the background item it is drawn on, read off
 // the page itself: a text slot belongs to the innermost table, row or cell
 // around it whose background is a slot. Each pair is listed once per section,
-// in page order.
-std::vector<ContrastPair> contrastPairs(const PreviewPage& page);
+// in page order. With a deficiency, the colours and ratios are those that
+// reader sees.
+std::vector<ContrastPair> contrastPairs(const PreviewPage& page, Vision vision = Vision::Normal);
 
 // The pairs whose ratio is below the minimum, the worst first (ties in page order).
 std::vector<ContrastPair> pairsBelow(std::vector<ContrastPair> pairs, double minimum);

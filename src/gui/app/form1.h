@@ -28,11 +28,17 @@ namespace tinctora {
 class ColourHistory;
 class Platform;
 class WebView;
+struct ColourSource;
+struct ContrastPair;
 struct FileError;
 struct FileState;
 struct LineChange;
 struct PreviewPage;
 struct TextFileText;
+
+// How the window says that the preview takes a key's colour from another
+// line than the board reader does.
+QString strayColourNote(const ColourSource& source);
 
 // The program's one window: its controls, the state of the run, and the event
 // handlers that read like the steps of the commands they run.
@@ -221,6 +227,9 @@ private:
     // Undoes (back) or redoes the next edit of the history.
     void stepColourHistory(bool back);
     void updateEditMenu();
+    // A pair of the readability list chosen: its text item selected, or a box
+    // when the document has no line of it.
+    void selectTextItemOf(const ContrastPair& pair, const QString& title);
     // The page as last built, and whether it reached the disk.
     bool writePreviewText();
     void showPreviewPage();
@@ -228,6 +237,11 @@ private:
     // the rest of the view's glue).
     QWidget* makeWebIE(QWidget* parent);
     void showBlankPage();
+    // A click on the preview: the item drawn there is picked as in the list.
+    void pickPreviewItem(const QString& key);
+    // What the preview's tooltip says of an item: its line, its description,
+    // and where the preview takes its colour from when that is another line.
+    QString previewItemToolTip(const QString& key) const;
 
     Platform& m_platform;
     QString m_appDir;

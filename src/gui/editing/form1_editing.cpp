@@ -5,11 +5,15 @@
 #include "core/editing/colourchange.h"
 #include "core/editing/colourhistory.h"
 #include "core/preview/contrast.h"
+#include "core/preview/coloursources.h"
+#include "core/preview/previewpage.h"
+#include "core/preview/suggestion.h"
 #include "files/qtext.h"
 #include "gui/editing/pickcolor.h"
 #include "gui/platform/platform.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAction>
 #include <QComboBox>
@@ -160,43 +164,147 @@ void Form1::updateEditMenu()
     MENU_EDIT_CONTRAST->setEnabled(!m_documentPath.isEmpty());
 }
 
+namespace {
+
+// The readability list of the document as it stands: the rows of the pairs
+// below the minimum, and the items the scheme gives no colour.
+struct ReadabilityList {
+    std::vector<ContrastPair> pairs;
+    std::vector<std::optional<ColourSuggestion>> suggestions;
+    QList<ReadabilityRow> rows;
+    std::vector<std::u16string> missing;  // in the page's order
+};
+
+ReadabilityList readabilityList(const std::u16string& documentText, const PreviewPage& page, double minimum)
+{
+    ReadabilityList list;
+    const std::vector<ColourSource> stray = strayColourSources(page, documentText);
+    // Only an item whose own line the preview reads can take a colour that
+    // shows there.
+    const ItemLineReader reader(page, documentText);
+    auto strayNote = [&](const std::u16string& key) {
+        for (const ColourSource& source : stray) {
+            if (source.key == key)
+                return qs(key) + QStringLiteral(": ") + strayColourNote(source);
+        }
+        return QString();
+    };
+    auto lacks = [&](const std::u16string& key) { return tinctora::PreviewColorOf(documentText, key).empty(); };
+    for (ContrastPair& pair : pairsBelow(contrastPairs(page), minimum)) {
+        // A pair of two items the scheme lacks is black on black: the items
+        // are named once below the list instead.
+        if (lacks(pair.textKey) && lacks(pair.backgroundKey)) {
+            for (const std::u16string* key : {&pair.textKey, &pair.backgroundKey}) {
+                if (std::find(list.missing.begin(), list.missing.end(), *key) == list.missing.end())
+                    list.missing.push_back(*key);
+            }
+            continue;
+        }
+        const bool textMayChange = reader.readsItemLine(pair.textKey);
+        const bool backgroundMayChange = reader.readsItemLine(pair.backgroundKey);
+        auto suggestion = suggestColour(pair, minimum, Vision::Normal, textMayChange, backgroundMayChange);
+        ReadabilityRow row{qs(pairLine(pair)), {}, suggestion.has_value(), {}};
+        if (suggestion) {
+            row.suggestion = qs(suggestion->key) + QStringLiteral(" = ") +
+                             qs(valueWithDigits(documentText, suggestion->key, suggestion->digits)) + QStringLiteral(" (") +
+                             qs(ratioText(suggestion->ratio)) + u')';
+        } else if (textMayChange || backgroundMayChange) {
+            row.suggestion = QStringLiteral("届く色はありません");
+        } else {
+            row.suggestion = QStringLiteral("変えられる項目がありません");
+        }
+        QStringList notes;
+        for (const std::u16string* key : {&pair.textKey, &pair.backgroundKey}) {
+            if (const QString note = strayNote(*key); !note.isEmpty())
+                notes << note;
+        }
+        row.note = notes.join(QStringLiteral("\r\n"));
+        list.rows << row;
+        list.pairs.push_back(std::move(pair));
+        list.suggestions.push_back(std::move(suggestion));
+    }
+    // The page's order of the keys, not the order in which pairs came up.
+    std::stable_sort(list.missing.begin(), list.missing.end(), [&](const std::u16string& a, const std::u16string& b) {
+        auto rank = [&](const std::u16string& key) {
+            return std::find_if(page.keys.begin(), page.keys.end(), [&](const PreviewPage::Key& k) { return k.name == key; }) -
+                   page.keys.begin();
+        };
+        return rank(a) < rank(b);
+    });
+    return list;
+}
+
+QString missingLine(const std::vector<std::u16string>& missing)
+{
+    QStringList keys;
+    for (const std::u16string& key : missing)
+        keys << qs(key);
+    return QStringLiteral("色が指定されていない項目 %1件(プレビューでは黒): ").arg(QString::number(missing.size())) +
+           keys.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
 void Form1::MENU_EDIT_CONTRAST_Click()
 {
     if (commandsBlocked() || m_documentPath.isEmpty())
         return;
     const QString title = QStringLiteral("読みやすさの確認 - ") + qs(app::kApplicationTitle);
     const QString minimum = qs(ratioText(kDefaultMinimumContrast));
-    const std::vector<ContrastPair> pairs =
-        pairsBelow(contrastPairs(previewPage(m_documentText, m_baseCaption.toStdU16String(), app::kSampleWebAddress)),
-                   kDefaultMinimumContrast);
-    if (pairs.empty()) {
-        m_platform.messageBox(this,
-                              QStringLiteral("プレビューのすべての文字と背景の組み合わせが、コントラスト比 ") + minimum +
-                                  QStringLiteral(" 以上です。"),
-                              MsgStyle::Information, title);
-        return;
+    // Shown again after each suggestion applied, until the user closes it.
+    for (;;) {
+        const ReadabilityList list = readabilityList(
+            m_documentText, previewPage(m_documentText, m_baseCaption.toStdU16String(), app::kSampleWebAddress),
+            kDefaultMinimumContrast);
+        if (list.rows.isEmpty()) {
+            if (list.missing.empty()) {
+                m_platform.messageBox(this,
+                                      QStringLiteral("プレビューのすべての文字と背景の組み合わせが、コントラスト比 ") + minimum +
+                                          QStringLiteral(" 以上です。"),
+                                      MsgStyle::Information, title);
+            } else {
+                m_platform.messageBox(this,
+                                      QStringLiteral("色が指定されている文字と背景の組み合わせは、すべてコントラスト比 ") +
+                                          minimum + QStringLiteral(" 以上です。\r\n\r\n") + missingLine(list.missing),
+                                      MsgStyle::Information, title);
+            }
+            return;
+        }
+        QString prompt = QStringLiteral("コントラスト比が ") + minimum +
+                         QStringLiteral(" に満たない文字と背景の組み合わせ(悪い順):\r\n選ぶと文字の項目を選択します。\r\n"
+                                        "提案(コントラスト比に届く色のうち、元の色にCIEDE2000で最も近い色)は"
+                                        "クリックかEnterで適用します。");
+        if (std::any_of(list.rows.begin(), list.rows.end(), [](const ReadabilityRow& r) { return !r.note.isEmpty(); }))
+            prompt += QStringLiteral("\r\n※ プレビューが項目の行とは別の行の色で表示している組み合わせです。");
+        const ReadabilityChoice choice =
+            m_platform.readabilityList(this, prompt, title, list.rows, list.missing.empty() ? QString() : missingLine(list.missing));
+        if (choice.row < 0 || choice.row >= list.rows.size() || choice.action == ReadabilityChoice::Action::Close)
+            return;
+        const auto row = static_cast<std::size_t>(choice.row);
+        if (choice.action == ReadabilityChoice::Action::SelectText) {
+            selectTextItemOf(list.pairs[row], title);
+            return;
+        }
+        const auto& suggestion = list.suggestions[row];
+        const auto index = suggestion ? itemIndexOfKey(m_documentText, suggestion->key) : std::nullopt;
+        if (!index)
+            return;
+        // An ordinary colour change of that item, undone as any other.
+        setListIndex(static_cast<int>(*index));
+        ApplyItemColor(qs(suggestion->digits));
     }
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(pairs.size()));
-    for (const ContrastPair& pair : pairs)
-        lines << qs(pairLine(pair));
-    const int chosen = m_platform.chooseFromList(
-        this,
-        QStringLiteral("コントラスト比が ") + minimum +
-            QStringLiteral(" に満たない文字と背景の組み合わせ(悪い順):\r\n選ぶと文字の項目を選択します。"),
-        title, lines);
-    if (chosen < 0 || chosen >= static_cast<int>(pairs.size()))
-        return;
+}
+
+void Form1::selectTextItemOf(const ContrastPair& pair, const QString& title)
+{
     // The first item line of the text item; a key the document does not
     // name has no entry to select.
-    if (const auto index = itemIndexOfKey(m_documentText, pairs[static_cast<std::size_t>(chosen)].textKey)) {
+    if (const auto index = itemIndexOfKey(m_documentText, pair.textKey)) {
         setListIndex(static_cast<int>(*index));
         cmbCOLOR->setFocus();
         return;
     }
-    m_platform.messageBox(this,
-                          qs(pairs[static_cast<std::size_t>(chosen)].textKey) +
-                              QStringLiteral(" はこのcolor.iniにないため、黒として表示しています。"),
+    m_platform.messageBox(this, qs(pair.textKey) + QStringLiteral(" はこのcolor.iniにないため、黒として表示しています。"),
                           MsgStyle::Information, title);
 }
 

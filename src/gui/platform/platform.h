@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,26 @@ inline constexpr int Yes = 6;
 inline constexpr int No = 7;
 }  // namespace MsgResult
 
+// One row of the readability list: a pair of a text and its background that
+// reads badly, and the colour change that would make it read well.
+struct ReadabilityRow {
+    QString pair;        // "1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000"
+    QString suggestion;  // "RES_TEXT = 0xF0FF (3.04)", or why there is none
+    bool applicable = false;  // whether the suggestion is a change to apply
+    QString note;        // "" or why the pair is not what the console shows
+};
+
+// What the user did with the readability list.
+struct ReadabilityChoice {
+    enum class Action {
+        Close,
+        SelectText,       // the row's text item is to be selected
+        ApplySuggestion,  // the row's suggestion is to be applied
+    };
+    Action action = Action::Close;
+    int row = -1;
+};
+
 // Everything modal or external that the window asks of the desktop. Texts of
 // several lines are joined by CR LF, as they are on the file formats' platform.
 class Platform {
@@ -41,10 +62,11 @@ public:
     virtual QString inputBox(QWidget* owner, const QString& prompt, const QString& title,
                              const QString& defaultText) = 0;
 
-    // A modal list of choices under a prompt. Returns the index of the chosen
-    // entry, or -1 when the user closes the list without choosing.
-    virtual int chooseFromList(QWidget* owner, const QString& prompt, const QString& title,
-                               const QStringList& items) = 0;
+    // The modal readability list: the rows under a prompt, and a note below
+    // them ("" for none). A row's suggestion is applied with one click or
+    // Enter; its text item is selected with the select button or a double click.
+    virtual ReadabilityChoice readabilityList(QWidget* owner, const QString& prompt, const QString& title,
+                                              const QList<ReadabilityRow>& rows, const QString& footnote) = 0;
 
     // A modal colour dialog that starts from black with sixteen black custom
     // colours. Returns the colour as 0x00BBGGRR, or -1 when cancelled.

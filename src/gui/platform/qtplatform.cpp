@@ -1,5 +1,6 @@
 #include "gui/platform/qtplatform.h"
 
+#include "gui/platform/readabilitydialog.h"
 #include "gui/platform/twips.h"
 #ifdef Q_OS_WIN
 #include "gui/platform/windowsdialogs.h"
@@ -205,19 +206,13 @@ QString QtPlatform::inputBox(QWidget* owner, const QString& prompt, const QStrin
     return dialog.textValue();
 }
 
-int QtPlatform::chooseFromList(QWidget* owner, const QString& prompt, const QString& title, const QStringList& items)
+ReadabilityChoice QtPlatform::readabilityList(QWidget* owner, const QString& prompt, const QString& title,
+                                             const QList<ReadabilityRow>& rows, const QString& footnote)
 {
     const KeyboardReturn keyboardReturn(owner);
-    QInputDialog dialog(owner);
-    dialog.setWindowTitle(title.isEmpty() ? m_title : title);
-    dialog.setLabelText(forDisplay(prompt));
-    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
-    dialog.setComboBoxItems(items);
-    dialog.setOkButtonText(QStringLiteral("選択"));
-    dialog.setCancelButtonText(QStringLiteral("閉じる"));
-    if (dialog.exec() != QDialog::Accepted)
-        return -1;
-    return static_cast<int>(items.indexOf(dialog.textValue()));
+    ReadabilityDialog dialog(owner, title.isEmpty() ? m_title : title, forDisplay(prompt), rows, forDisplay(footnote));
+    dialog.exec();
+    return dialog.choice();
 }
 
 std::int32_t QtPlatform::chooseColor(QWidget* owner)

@@ -26,8 +26,8 @@ public:
     int messageBox(QWidget* owner, const QString& text, int style, const QString& title = {}) override;
     QString inputBox(QWidget* owner, const QString& prompt, const QString& title,
                      const QString& defaultText) override;
-    int chooseFromList(QWidget* owner, const QString& prompt, const QString& title,
-                       const QStringList& items) override;
+    ReadabilityChoice readabilityList(QWidget* owner, const QString& prompt, const QString& title,
+                                      const QList<ReadabilityRow>& rows, const QString& footnote) override;
     std::int32_t chooseColor(QWidget* owner) override;
     QString openFileDialog(QWidget* owner, const QString& title, const QString& filter,
                            const QString& initialDir) override;

@@ -2,16 +2,31 @@
 #include "gui/app/form1.h"
 
 #include "core/app/appinfo.h"
+#include "core/document/itemlist.h"
+#include "core/editing/colourchange.h"
+#include "core/preview/coloursources.h"
 #include "core/preview/previewpage.h"
 #include "files/qtext.h"
 #include "files/textfile.h"
 #include "gui/platform/platform.h"
 #include "gui/preview/webview.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 namespace tinctora {
+
+QString strayColourNote(const ColourSource& source)
+{
+    if (source.itemLine) {
+        return QStringLiteral("プレビューは%1行目の色で表示しています(Sorrelブラウザは%2行目の項目を読みます)。")
+            .arg(QString::number(source.previewLine), QString::number(*source.itemLine));
+    }
+    return QStringLiteral("プレビューは%1行目の色で表示しています(この項目の行はありません)。")
+        .arg(QString::number(source.previewLine));
+}
 
 std::u16string Form1::PreviewColorOf(std::u16string_view key) const
 {
@@ -55,7 +70,44 @@ QWidget* Form1::makeWebIE(QWidget* parent)
 {
     WebIE = new WebView(parent);
     WebIE->setObjectName(QStringLiteral("WebIE"));
+    connect(WebIE, &WebView::itemClicked, this, &Form1::pickPreviewItem);
+    WebIE->setItemToolTip([this](const QString& key) { return previewItemToolTip(key); });
     return WebIE;
+}
+
+void Form1::pickPreviewItem(const QString& key)
+{
+    if (commandsBlocked() || m_documentPath.isEmpty())
+        return;
+    // The key's first item line, as the board reader reads it; a key the
+    // document lacks has no entry to pick.
+    const auto index = itemIndexOfKey(m_documentText, key.toStdU16String());
+    if (!index || static_cast<int>(*index) >= cmbCOLOR->count())
+        return;
+    // As a pick in the list itself: the entry becomes the current one, then
+    // the list says it was chosen.
+    const auto entry = static_cast<int>(*index);
+    {
+        const QSignalBlocker quiet(cmbCOLOR);
+        cmbCOLOR->setCurrentIndex(entry);
+    }
+    emit cmbCOLOR->activated(entry);
+}
+
+QString Form1::previewItemToolTip(const QString& key) const
+{
+    if (m_documentPath.isEmpty())
+        return {};
+    const std::u16string name = key.toStdU16String();
+    const auto index = itemIndexOfKey(m_documentText, name);
+    const auto line = index ? itemLineAt(m_documentText, *index) : std::nullopt;
+    QString tip = line ? qs(*line) : key + QStringLiteral(" (このcolor.iniにない項目のため、黒で表示しています)");
+    tip += QStringLiteral("\n") + qs(describeKey(m_catalogue, name));
+    for (const ColourSource& source : strayColourSources(*m_preview, m_documentText)) {
+        if (source.key == name)
+            tip += QStringLiteral("\n") + strayColourNote(source);
+    }
+    return tip;
 }
 
 void Form1::showBlankPage()
@@ -71,7 +123,7 @@ void Form1::showPreviewPage()
         WebIE->navigate(m_previewPath);
         return;
     }
-    WebIE->showPage(m_previewPath, qs(m_preview->text));
+    WebIE->showPage(m_previewPath, *m_preview);
 }
 
 }  // namespace tinctora

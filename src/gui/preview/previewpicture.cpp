@@ -8,15 +8,80 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tinctora {
 
-QImage previewPicture(const PreviewPage& page)
+namespace {
+
+qreal framesFoot(QAbstractTextDocumentLayout& layout, QTextFrame& frame)
+{
+    qreal foot = 0;
+    for (QTextFrame* child : frame.childFrames())
+        foot = std::max({foot, layout.frameBoundingRect(child).bottom(), framesFoot(layout, *child)});
+    return foot;
+}
+
+bool drawsText(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+}
+
+// Each pixel as the reader sees it. A page has a few hundred colours (its
+// slots and the edges of its glyphs), so each is worked out once.
+void simulate(QImage& picture, Vision vision)
+{
+    if (vision == Vision::Normal)
+        return;
+    QHash<QRgb, QRgb> seen;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            auto it = seen.constFind(row[x]);
+            if (it == seen.cend()) {
+                const auto c = seenColour(vision, static_cast<std::uint8_t>(qRed(row[x])),
+                                          static_cast<std::uint8_t>(qGreen(row[x])), static_cast<std::uint8_t>(qBlue(row[x])));
+                it = seen.insert(row[x], qRgb(c[0], c[1], c[2]));
+            }
+            row[x] = *it;
+        }
+    }
+}
+
+}  // namespace
+
+qreal drawnHeight(QTextDocument& document)
+{
+    QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    qreal foot = framesFoot(layout, *document.rootFrame());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines || !drawsText(block.text()))
+            continue;
+        const QRectF rect = layout.blockBoundingRect(block);
+        const qreal top = rect.top() - lines->boundingRect().top();
+        const QString text = block.text();
+        for (int i = lines->lineCount() - 1; i >= 0; --i) {
+            const QTextLine line = lines->lineAt(i);
+            if (drawsText(text.mid(line.textStart(), line.textLength()))) {
+                foot = std::max(foot, top + line.y() + line.height());
+                break;
+            }
+        }
+    }
+    return foot;
+}
+
+QImage previewPicture(const PreviewPage& page, Vision vision)
 {
     // A view of the window's size, never shown on a screen, lays the page out
     // exactly as the window's own does.
@@ -30,13 +95,18 @@ QImage previewPicture(const PreviewPage& page)
     QTextDocument* document = view.document();
     const int width = view.viewport()->width();
     document->setTextWidth(width);
-    const int height = static_cast<int>(std::ceil(document->size().height()));
+    // The page's last line, then the margin the page has above its first one.
+    const qreal foot = drawnHeight(*document) + document->documentMargin();
+    const int height = static_cast<int>(std::ceil(std::min(foot, document->size().height())));
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(view.palette().color(QPalette::Base));
-    QPainter painter(&picture);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = view.palette();
-    document->documentLayout()->draw(&painter, context);
+    {
+        QPainter painter(&picture);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = view.palette();
+        document->documentLayout()->draw(&painter, context);
+    }
+    simulate(picture, vision);
     return picture;
 }
 

@@ -1,10 +1,21 @@
 #include "gui/preview/webview.h"
 
+#include "core/preview/previewpage.h"
+#include "core/preview/slotmarks.h"
 #include "files/qtext.h"
 #include "files/textfile.h"
 #include "gui/platform/uifont.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QToolTip>
 
 namespace tinctora {
 
@@ -56,7 +67,98 @@ QString withoutCellEndBreaks(QStringView html)
     return kept;
 }
 
+// The names of the anchors that mark the slots; the page's own anchors are
+// the names of its sections, in Japanese.
+const QString kTextMark = QStringLiteral("tinctora-text-");
+const QString kEndMark = QStringLiteral("tinctora-end");
+const QString kCellMark = QStringLiteral("tinctora-cell-");
+
+QString markedPage(const PreviewPage& page)
+{
+    const QString text = qs(page.text);
+    QString marked;
+    marked.reserve(text.size() + text.size() / 4);
+    qsizetype from = 0;
+    for (const SlotMark& mark : slotMarks(page)) {
+        const auto at = static_cast<qsizetype>(mark.position);
+        marked += QStringView(text).sliced(from, at - from);
+        from = at;
+        switch (mark.kind) {
+        case SlotMark::Kind::TextStart:
+            marked += QStringLiteral("<a name=\"") + kTextMark + QString::number(mark.slot) + QStringLiteral("\"></a>");
+            break;
+        case SlotMark::Kind::TextEnd:
+            marked += QStringLiteral("<a name=\"") + kEndMark + QStringLiteral("\"></a>");
+            break;
+        case SlotMark::Kind::Cell:
+            marked += QStringLiteral("<a name=\"") + kCellMark + QString::number(mark.slot) + QStringLiteral("\"></a>");
+            break;
+        }
+    }
+    marked += QStringView(text).sliced(from);
+    return marked;
+}
+
+// A named anchor names the character that follows it (or, before a new
+// block, the block itself); each mark is found on the character it named.
+std::optional<int> slotNamed(const QStringList& names, const QString& prefix)
+{
+    std::optional<int> slot;
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix))
+            continue;
+        bool number = false;
+        const int n = name.sliced(prefix.size()).toInt(&number);
+        if (number)
+            slot = n;
+    }
+    return slot;
+}
+
+// The text slot whose text holds the character at position: the last mark
+// before it in its block, a text's start or the end of every text.
+std::optional<int> textSlotAt(const QTextDocument& document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    std::optional<int> slot;
+    auto follow = [&slot](const QStringList& names) {
+        for (const QString& name : names) {
+            if (name == kEndMark)
+                slot.reset();
+            else if (const auto n = slotNamed({name}, kTextMark))
+                slot = n;
+        }
+    };
+    follow(block.charFormat().anchorNames());
+    for (auto it = block.begin(); !it.atEnd() && it.fragment().position() <= position; ++it)
+        follow(it.fragment().charFormat().anchorNames());
+    return slot;
+}
+
+// The background slot of a table cell: the mark its first character carries.
+std::optional<int> cellSlotOf(const QTextTable& table, const QTextTableCell& cell)
+{
+    const QTextDocument& document = *table.document();
+    for (QTextBlock block = document.findBlock(cell.firstPosition()); block.isValid() && block.position() <= cell.lastPosition();
+         block = block.next()) {
+        if (QTextCursor(block).currentTable() != &table)
+            continue;
+        if (const auto slot = slotNamed(block.charFormat().anchorNames(), kCellMark))
+            return slot;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (const auto slot = slotNamed(it.fragment().charFormat().anchorNames(), kCellMark))
+                return slot;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+QString markupForView(const PreviewPage& page)
+{
+    return adaptForTextBrowser(withLfLineEnds(markedPage(page)));
+}
 
 WebView::WebView(QWidget* parent) : QTextBrowser(parent)
 {
@@ -78,6 +180,7 @@ WebView::~WebView() = default;
 void WebView::navigateBlank()
 {
     clear();
+    m_slotKeys.clear();
     m_loadedPath.clear();
     m_address = QStringLiteral("about:blank");
     ++m_count;
@@ -103,6 +206,7 @@ void WebView::navigate(const QString& filePath, const QString& anchor)
         }
         setHtml(adaptForTextBrowser(html));
         m_loadedPath = filePath;
+        m_slotKeys.clear();
     }
     if (anchor.isEmpty()) {
         horizontalScrollBar()->setValue(0);
@@ -120,8 +224,103 @@ void WebView::showPage(const QString& filePath, const QString& page)
     // within one frame, so a colour change needs nothing cleverer.
     setHtml(adaptForTextBrowser(withLfLineEnds(page)));
     m_loadedPath = filePath;
+    m_slotKeys.clear();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
+}
+
+void WebView::showPage(const QString& filePath, const PreviewPage& page)
+{
+    ++m_count;
+    m_address = filePath;
+    setHtml(markupForView(page));
+    m_loadedPath = filePath;
+    m_slotKeys.clear();
+    m_slotKeys.reserve(page.colourSlots.size());
+    for (const PreviewPage::Slot& slot : page.colourSlots)
+        m_slotKeys.push_back(qs(page.keys[slot.key].name));
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+std::optional<QString> WebView::itemAt(const QPoint& point) const
+{
+    if (m_slotKeys.empty())
+        return std::nullopt;
+    auto keyOf = [this](std::optional<int> slot) -> std::optional<QString> {
+        if (!slot || *slot < 0 || static_cast<std::size_t>(*slot) >= m_slotKeys.size())
+            return std::nullopt;
+        return m_slotKeys[static_cast<std::size_t>(*slot)];
+    };
+    const QPointF at = QPointF(point) + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    QAbstractTextDocumentLayout& layout = *document()->documentLayout();
+    // On a character of a text, its item.
+    if (const int exact = layout.hitTest(at, Qt::ExactHit); exact >= 0) {
+        if (auto key = keyOf(textSlotAt(*document(), exact)))
+            return key;
+    }
+    // Elsewhere in a cell, the item of its background: the innermost table
+    // there, where the point lies inside it (a point beside a table hits the
+    // nearest place of it).
+    const int fuzzy = layout.hitTest(at, Qt::FuzzyHit);
+    if (fuzzy < 0)
+        return std::nullopt;
+    QTextCursor cursor(document());
+    cursor.setPosition(fuzzy);
+    QTextTable* table = cursor.currentTable();
+    if (!table || !layout.frameBoundingRect(table).contains(at))
+        return std::nullopt;
+    return keyOf(cellSlotOf(*table, table->cellAt(cursor)));
+}
+
+void WebView::setItemToolTip(std::function<QString(const QString& key)> toolTip)
+{
+    m_toolTip = std::move(toolTip);
+}
+
+QString WebView::toolTipAt(const QPoint& point) const
+{
+    const auto key = m_toolTip ? itemAt(point) : std::nullopt;
+    return key ? m_toolTip(*key) : QString();
+}
+
+bool WebView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = toolTipAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            // A description is plain text, whatever it holds.
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text), viewport());
+        }
+        return true;
+    }
+    return QTextBrowser::viewportEvent(event);
+}
+
+void WebView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedAt.reset();
+    if (event->button() == Qt::LeftButton)
+        m_pressedAt = event->position().toPoint();
+    QTextBrowser::mousePressEvent(event);
+}
+
+void WebView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextBrowser::mouseReleaseEvent(event);
+    const std::optional<QPoint> pressedAt = m_pressedAt;
+    m_pressedAt.reset();
+    if (event->button() != Qt::LeftButton || !pressedAt)
+        return;
+    // A drag selects text, as in any view of text.
+    if ((event->position().toPoint() - *pressedAt).manhattanLength() >= QApplication::startDragDistance())
+        return;
+    if (const auto key = itemAt(*pressedAt))
+        emit itemClicked(*key);
 }
 
 QString adaptForTextBrowser(QString html)

@@ -2,8 +2,13 @@
 
 #include <QTextBrowser>
 
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace tinctora {
+
+struct PreviewPage;
 
 // The embedded HTML view: shows a CP932 page from disk, optionally scrolled to
 // one of its anchors, or a blank page.
@@ -20,17 +25,50 @@ public:
     // The page just written to filePath, given as written (lines ended by
     // CR LF), from its top.
     void showPage(const QString& filePath, const QString& page);
+    // The same for the page as the program wrote it, with its colour slots:
+    // a point of the view then names the item whose colour is drawn there.
+    void showPage(const QString& filePath, const PreviewPage& page);
+
+    // The key of the item whose colour is drawn at a point of the viewport:
+    // the text item on the text of an item, the background item of the cell
+    // elsewhere in a cell. Nothing on the page's own white, on its fixed
+    // text, or when the page on show came from disk.
+    std::optional<QString> itemAt(const QPoint& point) const;
+
+    // What the tooltip says of an item the pointer rests on ("" for no tooltip).
+    void setItemToolTip(std::function<QString(const QString& key)> toolTip);
+    // The tooltip at a point of the viewport, as plain text; "" where none is shown.
+    QString toolTipAt(const QPoint& point) const;
 
     // What the view was last sent to, written as an address: "about:blank",
     // a path, or a path + "#" + anchor. Counts every navigation.
     const QString& currentAddress() const { return m_address; }
     int navigationCount() const { return m_count; }
 
+signals:
+    // A click (not a drag that selects text) on the page.
+    void itemClicked(const QString& key);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     QString m_address;
     QString m_loadedPath;
     int m_count = 0;
+    // The key of each colour slot of the page on show, by slot; empty when
+    // the page came from disk.
+    std::vector<QString> m_slotKeys;
+    std::function<QString(const QString& key)> m_toolTip;
+    std::optional<QPoint> m_pressedAt;
 };
+
+// The markup the view is given for a page the program wrote: the page with an
+// empty name anchor where each colour slot's drawing begins and ends (it
+// draws nothing; the anchor names the slot), adapted as below.
+QString markupForView(const PreviewPage& page);
 
 // The page's markup adapted to what QTextBrowser renders: <nobr> becomes a
 // no-wrap span, runs of full-width spaces keep their width instead of

@@ -236,6 +236,19 @@ TEST(ItemLinePlaceAt, TellsWhereEachItemLineStandsAndItsLineNumber)
     EXPECT_FALSE(itemLinePlaceAt(u"", 0));
 }
 
+TEST(ValueWithDigits, IsTheValueTheFirstItemLineWouldTake)
+{
+    const std::u16string_view document =
+        u"// RES_BG = 0xF111\r\nRES_BG_2 = 0xF222\r\nRES_BG = 0x8333\r\nRES_BG = 0xF444\r\nX = 0x\r\n";
+    // The first item line of the key, not a comment or a longer key; its own alpha digit stays.
+    EXPECT_EQ(s(valueWithDigits(document, u"RES_BG", u"0AF")), s(u"0x80AF"));
+    EXPECT_EQ(s(valueWithDigits(document, u"RES_BG_2", u"0AF")), s(u"0xF0AF"));
+    // A value without an alpha digit gets the format's.
+    EXPECT_EQ(s(valueWithDigits(document, u"X", u"123")), s(u"0xF123"));
+    // A key without an item line would be written as a new one is.
+    EXPECT_EQ(s(valueWithDigits(document, u"MENU_BG", u"123")), s(u"0xF123"));
+}
+
 TEST(LineChange, TellsWhereEveryReplacedLineStands)
 {
     const std::u16string_view document = u"// h\r\nA = 0xF1\r\n// A = 0xF1\r\nB = 0xF2\r\nA = 0xF1\r\nA = 0xF1";

@@ -162,5 +162,28 @@ TEST(ContrastPairs, BlackOnWhiteEverywhereReachesTwentyOne)
     EXPECT_EQ(pairsBelow(white, 21.0).size(), white.size());
 }
 
+TEST(ContrastPairs, WithADeficiencyTakeTheColoursThatReaderSees)
+{
+    // Red text on a blue background: a protanope sees the red darker.
+    const PreviewPage page = pageOf(schemeOf({{u"RES_BG", u"F00"}, {u"RES_TEXT", u"00F"}}));
+    const std::vector<ContrastPair> plain = contrastPairs(page);
+    const ContrastPair* normal = find(plain, u"レス本文", u"RES_TEXT", u"RES_BG");
+    const std::vector<ContrastPair> protan = contrastPairs(page, Vision::Protanopia);
+    const ContrastPair* seen = find(protan, u"レス本文", u"RES_TEXT", u"RES_BG");
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(normal->textColour, u"F00000");
+    EXPECT_EQ(normal->pageTextColour, u"F00000");
+    EXPECT_EQ(seen->pageTextColour, u"F00000");
+    EXPECT_EQ(seen->pageBackgroundColour, u"0000F0");
+    EXPECT_EQ(seen->textColour, seenColour(Vision::Protanopia, u"F00000"));
+    EXPECT_EQ(seen->backgroundColour, seenColour(Vision::Protanopia, u"0000F0"));
+    EXPECT_NE(seen->textColour, normal->textColour);
+    EXPECT_DOUBLE_EQ(seen->ratio, contrastRatio(seen->textColour, seen->backgroundColour));
+    EXPECT_NE(seen->ratio, normal->ratio);
+    // Every pair of the page is there, whatever the vision.
+    EXPECT_EQ(protan.size(), plain.size());
+}
+
 }  // namespace
 }  // namespace tinctora

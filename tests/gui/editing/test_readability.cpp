@@ -7,6 +7,7 @@
 #include "support/testfiles.h"
 
 #include <QAction>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,146 @@ TEST_F(Readability, ListsThePairsBelowTheMinimumAndPicksTheTextItem)
 
 TEST_F(Readability, APairWhoseTextItemTheDocumentLacksSaysSo)
 {
-    // Black on black in the scroll bar comes first; neither item is in the document.
-    open(QStringLiteral("RES_BG = 0xF00F\n"));
+    // Black text on the post's near-black: the post's number comes first; it
+    // is not in the document.
+    open(QStringLiteral("RES_BG = 0xF111\n"));
     platform.listAnswers.push_back(0);
     check();
+    ASSERT_EQ(platform.dialogs.size(), 1u);
+    EXPECT_EQ(platform.dialogs[0].items[0], QStringLiteral("1.10  レス本文  RES_NUMBER #000000 / RES_BG #101010"));
     ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text, QStringLiteral("RES_BAR_SLIDER はこのcolor.iniにないため、黒として表示しています。"));
+    EXPECT_EQ(platform.boxes[0].text, QStringLiteral("RES_NUMBER はこのcolor.iniにないため、黒として表示しています。"));
     EXPECT_EQ(window->listIndex(), 0);
+}
+
+TEST_F(Readability, NamesTheItemsTheSchemeLacksOnceBelowThePairs)
+{
+    // Red on red is a pair; the scroll bar, the menu window and the rest are
+    // black on black for want of their items.
+    open(QStringLiteral("RES_BG = 0xF00F\nMENU_BG = 0xFFFF\nRES_TEXT = 0xF00F\n"));
+    platform.listAnswers.push_back(-1);
+    check();
+    ASSERT_EQ(platform.dialogs.size(), 1u);
+    const auto& list = platform.dialogs[0];
+    EXPECT_EQ(list.items, QStringList{QStringLiteral("1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000")});
+    EXPECT_TRUE(list.footnote.startsWith(QStringLiteral("色が指定されていない項目 ")));
+    const QStringList named = list.footnote.section(QStringLiteral(": "), 1).split(QStringLiteral(", "));
+    EXPECT_EQ(list.footnote.section(QStringLiteral(": "), 0, 0),
+              QStringLiteral("色が指定されていない項目 %1件(プレビューでは黒)").arg(named.size()));
+    // Each once, in the page's order: the post's bar comes before the menu window.
+    EXPECT_EQ(QStringList(named).removeDuplicates(), 0);
+    EXPECT_LT(named.indexOf(QStringLiteral("RES_BAR_SLIDER")), named.indexOf(QStringLiteral("MENU_WIN_TEXT")));
+    EXPECT_GE(named.indexOf(QStringLiteral("RES_BAR_BG")), 0);
+    // The menu bar has its background: its black text on white reads, and its
+    // text item is no pair of two missing items.
+    EXPECT_FALSE(named.contains(QStringLiteral("MENU_TEXT")));
+    EXPECT_FALSE(named.contains(QStringLiteral("RES_TEXT")));
+}
+
+TEST_F(Readability, OnlyMissingItemsBelowTheMinimumGiveOneBoxThatNamesThem)
+{
+    const PreviewPage page = previewPage(u"", u"", u"");
+    QString lines;
+    for (const ContrastPair& p : contrastPairs(page)) {
+        if (p.section == u"メニューウィンドウ")
+            continue;
+        lines += qs(p.backgroundKey) + QStringLiteral(" = 0xFFFF\n") + qs(p.textKey) + QStringLiteral(" = 0xF000\n");
+    }
+    open(lines);
+    check();
+    EXPECT_TRUE(platform.dialogs.empty());
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text,
+              QStringLiteral("色が指定されている文字と背景の組み合わせは、すべてコントラスト比 3.00 以上です。\r\n\r\n"
+                             "色が指定されていない項目 4件(プレビューでは黒): MENU_WIN_S_BG, MENU_WIN_S_TEXT, MENU_WIN_BG, "
+                             "MENU_WIN_TEXT"));
+}
+
+TEST_F(Readability, AppliesASuggestionAsAnOrdinaryColourChange)
+{
+    // Red on red, and light grey on the white menu bar.
+    open(QStringLiteral("RES_BG = 0xF00F\nMENU_BG = 0xFFFF\nRES_TEXT = 0xF00F\nMENU_TEXT = 0xFEEE\n"));
+    const std::u16string before = window->documentText();
+    platform.readabilityAnswers.push_back({ReadabilityChoice::Action::ApplySuggestion, 0});
+    platform.listAnswers.push_back(-1);
+    check();
+    // The list again after the change, without the pair it made readable.
+    ASSERT_EQ(platform.dialogs.size(), 2u);
+    const QString suggestion = platform.dialogs[0].suggestions[0];
+    const QRegularExpression shape(QStringLiteral("^(RES_TEXT|RES_BG) = (0xF[0-9A-F]{3}) \\(([0-9.]+)\\)$"));
+    const QRegularExpressionMatch m = shape.match(suggestion);
+    ASSERT_TRUE(m.hasMatch()) << suggestion.toStdString();
+    EXPECT_GE(m.captured(3).toDouble(), 3.0);
+    EXPECT_EQ(platform.dialogs[1].items.size(), 1);
+    EXPECT_TRUE(platform.dialogs[1].items[0].contains(QStringLiteral("MENU_TEXT #E0E0E0 / MENU_BG #F0F0F0")));
+    const QString changed = m.captured(1) + QStringLiteral(" = ") + m.captured(2);
+    EXPECT_TRUE(qs(window->documentText()).contains(changed + QStringLiteral("\r\n")));
+    // The item that changed is selected, and the change is undone like any other.
+    EXPECT_TRUE(window->itemEntries()[window->listIndex()].endsWith(QStringLiteral("　") + changed));
+    auto* undo = window->findChild<QAction*>(QStringLiteral("MENU_EDIT_UNDO"));
+    ASSERT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("元に戻す(&U): ") + m.captured(1) + QStringLiteral(" を 0xF00F に"));
+    undo->trigger();
+    EXPECT_EQ(window->documentText(), before);
+}
+
+TEST_F(Readability, SuggestsForTheItemThatHasALine)
+{
+    // The post's texts are missing (black) on a near-black background: only
+    // the background can change.
+    open(QStringLiteral("RES_BG = 0xF111\n"));
+    platform.listAnswers.push_back(-1);
+    check();
+    ASSERT_EQ(platform.dialogs.size(), 1u);
+    EXPECT_TRUE(platform.dialogs[0].suggestions[0].startsWith(QStringLiteral("RES_BG = 0xF")))
+        << platform.dialogs[0].suggestions[0].toStdString();
+}
+
+TEST_F(Readability, MarksThePairsWhoseColourThePreviewTakesFromAnotherLine)
+{
+    // The preview takes RES_BG from the comment: red on red, which the console does not show.
+    open(QStringLiteral("// RES_BG = 0xF00F\nRES_BG = 0xFFFF\nMENU_BG = 0xFFFF\nRES_TEXT = 0xF00F\n"));
+    platform.listAnswers.push_back(-1);
+    check();
+    ASSERT_EQ(platform.dialogs.size(), 1u);
+    const auto& list = platform.dialogs[0];
+    ASSERT_EQ(list.items.size(), 1);
+    EXPECT_EQ(list.items[0], QStringLiteral("1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000"));
+    EXPECT_EQ(list.notes[0],
+              QStringLiteral("RES_BG: プレビューは2行目の色で表示しています(Sorrelブラウザは3行目の項目を読みます)。"));
+    EXPECT_TRUE(list.text.endsWith(QStringLiteral("\r\n※ プレビューが項目の行とは別の行の色で表示している組み合わせです。")));
+}
+
+TEST_F(Readability, SuggestsNothingForItemsWhoseLinesThePreviewDoesNotRead)
+{
+    // The post's background comes from the comment and its number is
+    // missing: no change of an item line would show on that pair. The text
+    // of the post's body reads its own line and takes the suggestion.
+    open(QStringLiteral("// RES_BG = 0xF000\nRES_BG = 0xFFFF\nRES_TEXT = 0xF111\n"));
+    platform.listAnswers.push_back(-1);
+    check();
+    ASSERT_EQ(platform.dialogs.size(), 1u);
+    const auto& list = platform.dialogs[0];
+    const qsizetype number = list.items.indexOf(QStringLiteral("1.00  レス本文  RES_NUMBER #000000 / RES_BG #000000"));
+    const qsizetype body = list.items.indexOf(QStringLiteral("1.10  レス本文  RES_TEXT #101010 / RES_BG #000000"));
+    ASSERT_GE(number, 0) << list.items.join(u'\n').toStdString();
+    ASSERT_GE(body, 0) << list.items.join(u'\n').toStdString();
+    EXPECT_EQ(list.suggestions[number], QStringLiteral("変えられる項目がありません"));
+    EXPECT_FALSE(list.applicable[number]);
+    EXPECT_TRUE(list.suggestions[body].startsWith(QStringLiteral("RES_TEXT = 0xF"))) << list.suggestions[body].toStdString();
+    EXPECT_TRUE(list.applicable[body]);
+}
+
+TEST_F(Readability, ThePromptSaysWhatTheSuggestionsAreAndHowToApplyThem)
+{
+    open(QStringLiteral("RES_BG = 0xF00F\nMENU_BG = 0xFFFF\nRES_TEXT = 0xF00F\n"));
+    platform.listAnswers.push_back(-1);
+    check();
+    ASSERT_EQ(platform.dialogs.size(), 1u);
+    EXPECT_EQ(platform.dialogs[0].text,
+              QStringLiteral("コントラスト比が 3.00 に満たない文字と背景の組み合わせ(悪い順):\r\n選ぶと文字の項目を選択します。\r\n"
+                             "提案(コントラスト比に届く色のうち、元の色にCIEDE2000で最も近い色)はクリックかEnterで適用します。"));
+    EXPECT_EQ(platform.dialogs[0].notes, QStringList{QString()});
 }
 
 TEST_F(Readability, EveryPairBlackOnWhiteGivesOneBox)

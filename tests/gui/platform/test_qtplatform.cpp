@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -31,8 +32,10 @@
 #include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTest>
 #include <QTextTable>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -165,6 +168,156 @@ TEST(MessageBox, TextIsNeverTakenForMarkup)
         box.button(QMessageBox::Ok)->click();
     });
     platform.messageBox(nullptr, QStringLiteral("<b>C:\\a</b>"), 48);
+}
+
+// ---- the readability list
+
+// Runs act() on the readability list once it is up; a list left open after
+// act() is closed, so that no test can hang on it.
+void whenListShows(std::function<void(QDialog&, QTreeWidget&)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("pairs"));
+        ASSERT_NE(list, nullptr);
+        act(*dialog, *list);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+QPushButton* listButton(QDialog& dialog, const char* name)
+{
+    return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+const QList<ReadabilityRow> kRows = {
+    {QStringLiteral("1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000"), QStringLiteral("RES_TEXT = 0xF0FF (3.04)"), true, {}},
+    {QStringLiteral("1.10  メニューバー  MENU_TEXT #E0E0E0 / MENU_BG #F0F0F0"), QStringLiteral("届く色はありません"), false, {}},
+    {QStringLiteral("2.00  書き込みフォーム  FORM_ITA_TEXT #808080 / FORM_TITLE_BG #404040"),
+     QStringLiteral("FORM_TITLE_BG = 0xF000 (3.70)"), true, QStringLiteral("FORM_TITLE_BG: プレビューは2行目の色で表示しています")},
+};
+
+struct ListCase {
+    const char* name;
+    std::function<void(QDialog&, QTreeWidget&)> act;
+    ReadabilityChoice::Action action;
+    int row;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadabilityList : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ReadabilityList, AnswersWhatTheUserDid)
+{
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    whenListShows(GetParam().act);
+    const ReadabilityChoice choice = platform.readabilityList(nullptr, QStringLiteral("組み合わせ:\r\n二行目"), {}, kRows, {});
+    EXPECT_EQ(choice.action, GetParam().action);
+    EXPECT_EQ(choice.row, GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ReadabilityList,
+    ::testing::Values(
+        // Enter applies the suggestion of the row the list stands on, the first at first.
+        ListCase{"enter_applies", [](QDialog&, QTreeWidget& list) { QTest::keyClick(&list, Qt::Key_Return); },
+                 ReadabilityChoice::Action::ApplySuggestion, 0},
+        ListCase{"enter_on_the_third_row",
+                 [](QDialog&, QTreeWidget& list) {
+                     QTest::keyClick(&list, Qt::Key_Down);
+                     QTest::keyClick(&list, Qt::Key_Down);
+                     QTest::keyClick(&list, Qt::Key_Enter);
+                 },
+                 ReadabilityChoice::Action::ApplySuggestion, 2},
+        // One click on a suggestion applies it.
+        ListCase{"click_on_a_suggestion",
+                 [](QDialog&, QTreeWidget& list) {
+                     const QRect cell = list.visualItemRect(list.topLevelItem(2));
+                     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                                       QPoint(list.header()->sectionPosition(1) + 5, cell.center().y()));
+                 },
+                 ReadabilityChoice::Action::ApplySuggestion, 2},
+        // A click on the pair only moves the list there.
+        ListCase{"click_on_a_pair",
+                 [](QDialog& dialog, QTreeWidget& list) {
+                     const QRect cell = list.visualItemRect(list.topLevelItem(2));
+                     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, cell.center().y()));
+                     EXPECT_TRUE(dialog.isVisible());
+                     listButton(dialog, "select")->click();
+                 },
+                 ReadabilityChoice::Action::SelectText, 2},
+        ListCase{"double_click_on_a_pair",
+                 [](QDialog&, QTreeWidget& list) {
+                     const QPoint at(5, list.visualItemRect(list.topLevelItem(1)).center().y());
+                     // A double click follows a click, as the window system sends them.
+                     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+                     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+                 },
+                 ReadabilityChoice::Action::SelectText, 1},
+        // A row without a suggestion has nothing to apply; Enter does nothing there.
+        ListCase{"no_suggestion",
+                 [](QDialog& dialog, QTreeWidget& list) {
+                     QTest::keyClick(&list, Qt::Key_Down);
+                     EXPECT_FALSE(listButton(dialog, "apply")->isEnabled());
+                     EXPECT_TRUE(listButton(dialog, "select")->isEnabled());
+                     QTest::keyClick(&list, Qt::Key_Return);
+                     EXPECT_TRUE(dialog.isVisible());
+                     const QRect cell = list.visualItemRect(list.topLevelItem(1));
+                     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                                       QPoint(list.header()->sectionPosition(1) + 5, cell.center().y()));
+                     EXPECT_TRUE(dialog.isVisible());
+                 },
+                 ReadabilityChoice::Action::Close, -1},
+        ListCase{"escape_closes", [](QDialog&, QTreeWidget& list) { QTest::keyClick(&list, Qt::Key_Escape); },
+                 ReadabilityChoice::Action::Close, -1},
+        ListCase{"close_button", [](QDialog& dialog, QTreeWidget&) { listButton(dialog, "close")->click(); },
+                 ReadabilityChoice::Action::Close, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadabilityListLook, IsAsWideAsItsLongestRowAndMarksWhatThePreviewTakesElsewhere)
+{
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    whenListShows([](QDialog& dialog, QTreeWidget& list) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tinctora"));
+        // Every row whole: the pair column as wide as its widest text.
+        const QFontMetrics metrics(list.font());
+        for (int i = 0; i < list.topLevelItemCount(); ++i) {
+            EXPECT_GE(list.header()->sectionSize(0), metrics.horizontalAdvance(list.topLevelItem(i)->text(0)))
+                << list.topLevelItem(i)->text(0).toStdString();
+        }
+        EXPECT_EQ(list.topLevelItem(0)->text(0), kRows[0].pair);
+        EXPECT_EQ(list.topLevelItem(2)->text(0), QStringLiteral("※ ") + kRows[2].pair);
+        EXPECT_EQ(list.topLevelItem(1)->text(1), QStringLiteral("届く色はありません"));
+        EXPECT_EQ(list.topLevelItem(2)->toolTip(0), QStringLiteral("※ ") + kRows[2].pair +
+                                                        QStringLiteral("\n提案: FORM_TITLE_BG = 0xF000 (3.70)\n※ ") +
+                                                        kRows[2].note);
+        auto* footnote = dialog.findChild<QLabel*>(QStringLiteral("footnote"));
+        ASSERT_NE(footnote, nullptr);
+        EXPECT_EQ(footnote->text(), QStringLiteral("色が指定されていない項目 1件(プレビューでは黒): RES_A_BG\n二行目"));
+        EXPECT_EQ(footnote->textFormat(), Qt::PlainText);
+    });
+    platform.readabilityList(nullptr, QStringLiteral("組"), {}, kRows,
+                             QStringLiteral("色が指定されていない項目 1件(プレビューでは黒): RES_A_BG\r\n二行目"));
+}
+
+TEST(ReadabilityListLook, ARowWiderThanTheScreenGivesWayInTheMiddleAndItsTooltipIsWhole)
+{
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    const QString wide = QStringLiteral("1.00  ") + QString(200, u'長') + QStringLiteral("  RES_TEXT #F00000 / RES_BG #F00000");
+    whenListShows([wide](QDialog& dialog, QTreeWidget& list) {
+        const QRect screen = dialog.screen()->availableGeometry();
+        EXPECT_LE(dialog.width(), screen.width());
+        EXPECT_LT(list.header()->sectionSize(0), QFontMetrics(list.font()).horizontalAdvance(wide));
+        EXPECT_EQ(list.textElideMode(), Qt::ElideMiddle);
+        EXPECT_TRUE(list.topLevelItem(0)->toolTip(0).startsWith(wide));
+    });
+    platform.readabilityList(nullptr, QStringLiteral("組"), {}, {{wide, QStringLiteral("RES_TEXT = 0xF0FF (3.04)"), true, {}}}, {});
 }
 
 TEST(NameFilters, GiveQtThePatternsAndAllFilesMatchesNamesWithoutADot)

@@ -6,10 +6,20 @@
 #include "support/rendering.h"
 #include "support/testfiles.h"
 
+#include "core/app/appinfo.h"
+#include "gui/platform/twips.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +149,182 @@ TEST(Adaptation, RunsOfFullWidthSpacesLookAsSingleSpaces)
     b.setHtml(merged);
     EXPECT_EQ(a.toPlainText(), b.toPlainText());
     EXPECT_TRUE(test::rendering(a) == test::rendering(b));
+}
+
+// ---- pointing at the page
+
+PreviewPage pageOf(std::initializer_list<std::u16string_view> items)
+{
+    return previewPage(test::scheme(items), app::baseCaption(), app::kSampleWebAddress);
+}
+
+// The sample scheme as shipped, read as the program reads it.
+std::u16string sampleScheme()
+{
+    const QByteArray bytes = test::readBytes(test::shippedFile(QStringLiteral("color.ini")));
+    return test::fromCp932(bytes).toStdU16String();
+}
+
+class PointedView : public ::testing::Test {
+protected:
+    test::ProgramFolder dir;
+    WebView view;
+    PreviewPage page = previewPage(sampleScheme(), app::baseCaption(), app::kSampleWebAddress);
+
+    void SetUp() override
+    {
+        view.resize(previewViewSize(QGuiApplication::primaryScreen()));
+        view.show();
+        view.showPage(dir.file(QStringLiteral("preview.html")), page);
+    }
+
+    // The middle of the first character of the occurrence-th text, scrolled into view.
+    QPoint on(const QString& text, int occurrence = 0, QPoint offset = {})
+    {
+        QTextCursor found;
+        for (int i = 0; i <= occurrence; ++i)
+            found = view.document()->find(text, found);
+        EXPECT_FALSE(found.isNull()) << text.toStdString();
+        QTextCursor at(view.document());
+        at.setPosition(found.selectionStart());
+        view.setTextCursor(at);
+        view.ensureCursorVisible();
+        const QRect before = view.cursorRect(at);
+        at.movePosition(QTextCursor::NextCharacter);
+        const QRect after = view.cursorRect(at);
+        return QPoint((before.left() + after.left()) / 2, before.center().y()) + offset;
+    }
+};
+
+struct PointCase {
+    const char* name;
+    const char* text;  // where to point
+    int occurrence;
+    int dx, dy;        // how far from its first character
+    const char* key;   // "" for none
+};
+
+void PrintTo(const PointCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Point : public PointedView, public ::testing::WithParamInterface<PointCase> {};
+
+TEST_P(Point, NamesTheItemWhoseColourIsDrawnThere)
+{
+    const PointCase& c = GetParam();
+    const auto key = view.itemAt(on(QString::fromUtf8(c.text), c.occurrence, QPoint(c.dx, c.dy)));
+    EXPECT_EQ(key.value_or(QStringLiteral("(none)")).toStdString(), *c.key ? c.key : "(none)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Page, Point,
+    ::testing::Values(
+        // Texts, each its own item, the two ID labels side by side too.
+        PointCase{"post_number", "123", 0, 0, 0, "RES_NUMBER"},
+        PointCase{"post_name", "名無しさん", 0, 0, 0, "RES_NAME_BODY"},
+        PointCase{"id_label", "ID:", 0, 0, 0, "RES_ID_HEAD"},
+        PointCase{"second_id_label", "ID:", 1, 0, 0, "RES_ID_HEAD_2"},
+        PointCase{"anchor_post_mail", "[sage]", 1, 0, 0, "RES_A_MAIL"},
+        PointCase{"underlined_link", ">>1", 0, 0, 0, "RES_LINK"},
+        // Inside a text's run and on its second line (after a line break).
+        PointCase{"within_a_text", "Sorrel", 0, 0, 0, "RES_TEXT"},
+        PointCase{"caption_line", "Tinctora Version", 0, 0, 0, "RES_TEXT"},
+        PointCase{"slider", "■", 0, 0, 0, "RES_BAR_SLIDER"},
+        PointCase{"battery", "50%", 0, 0, 0, "MENU_BATTERY_2"},
+        PointCase{"thread_count", "500(取得済レス数)", 1, 0, 0, "THREAD_COUNT_2"},
+        PointCase{"board_list", "未選択の板一覧3", 1, 0, 0, "ITA_ON_TEXT"},
+        PointCase{"menu_window", "未選択のメニュー", 0, 0, 0, "MENU_WIN_TEXT"},
+        // The space between two texts is drawn on the row's background.
+        PointCase{"space_between_texts", " 4567", 0, 0, 0, "RES_BG"},
+        // Beside a line's end, below the slider, in the filler of a base cell.
+        PointCase{"beside_a_line", "Sorrelブラウザ", 0, 150, 0, "RES_BG"},
+        PointCase{"below_the_slider", "■", 0, 0, 40, "RES_BAR_BG"},
+        PointCase{"base_cell", "未選択の板一覧2", 0, 260, 0, "CATE_ON_BASE"},
+        // The page's own white and its headings belong to no item.
+        PointCase{"left_of_the_menu_window", "選択中のメニュー", 0, -120, 0, ""},
+        PointCase{"heading", "メニューバー", 0, 0, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PointedView, MarkedPageLooksLikeThePageItself)
+{
+    // The marks are named anchors without a link: they draw nothing.
+    WebView plain;
+    plain.resize(view.size());
+    plain.show();
+    plain.showPage(dir.file(QStringLiteral("preview.html")), qs(page.text));
+    EXPECT_EQ(view.toPlainText(), plain.toPlainText());
+    EXPECT_TRUE(test::rendering(*view.document()) == test::rendering(*plain.document()));
+    EXPECT_NE(markupForView(page), adaptForTextBrowser(qs(page.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+}
+
+TEST(PointedPages, LookLikeTheirPagesWhateverTheScheme)
+{
+    for (const PreviewPage& page : {pageOf({}), pageOf({u"RES_BG = 0xfabc", u"RES_TEXT = 0xF123", u"// MENU_BG = 0xF00F"}),
+                                    pageOf({u"CATE_ON_BASE = 0xF0F0", u"MENU_WIN_S_BG = 0xF00F"})}) {
+        WebView marked, plain;
+        marked.resize(633, 281);
+        plain.resize(633, 281);
+        marked.showPage(QStringLiteral("p.html"), page);
+        plain.showPage(QStringLiteral("p.html"), qs(page.text));
+        EXPECT_TRUE(test::rendering(*marked.document()) == test::rendering(*plain.document()));
+    }
+}
+
+TEST_F(PointedView, TheSectionsAnchorsStillScroll)
+{
+    view.navigate(dir.file(QStringLiteral("preview.html")), QStringLiteral("メニューウィンドウ"));
+    EXPECT_GT(view.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(PointedView, AClickNamesTheItemAndADragDoesNot)
+{
+    QSignalSpy clicked(&view, &WebView::itemClicked);
+    const QPoint name = on(QStringLiteral("名無しさん"), 1);
+    const int navigations = view.navigationCount();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, name);
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked[0][0].toString(), QStringLiteral("RES_A_NAME_BODY"));
+    // The view itself goes nowhere.
+    EXPECT_EQ(view.navigationCount(), navigations);
+
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, name);
+    QTest::mouseMove(view.viewport(), name + QPoint(40, 0));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, name + QPoint(40, 0));
+    EXPECT_EQ(clicked.size(), 1) << "a drag selects text";
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, name);
+    EXPECT_EQ(clicked.size(), 1);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, on(QStringLiteral("レス本文")));
+    EXPECT_EQ(clicked.size(), 1) << "a heading is no item";
+}
+
+TEST_F(PointedView, TheTooltipSaysWhatItsDescriberSays)
+{
+    view.setItemToolTip([](const QString& key) { return key == u"RES_DATE" ? QStringLiteral("日付 <b>") : QString(); });
+    const QPoint date = on(QStringLiteral("4567/89/01"));
+    EXPECT_EQ(view.toolTipAt(date), QStringLiteral("日付 <b>"));
+    EXPECT_EQ(view.toolTipAt(on(QStringLiteral("123"))), QString()) << "the describer has nothing to say";
+    EXPECT_EQ(view.toolTipAt(on(QStringLiteral("メニューバー"))), QString()) << "no item";
+
+    QHelpEvent help(QEvent::ToolTip, date, view.viewport()->mapToGlobal(date));
+    QCoreApplication::sendEvent(view.viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    // Shown as plain text: the description's "<b>" is not markup.
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;b&gt;"))) << QToolTip::text().toStdString();
+    EXPECT_FALSE(QToolTip::text().contains(QStringLiteral("<b>"))) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+}
+
+TEST_F(PointedView, APageReadFromDiskNamesNothing)
+{
+    const QString path = dir.writeLines(QStringLiteral("disk.html"), qs(page.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    view.navigate(path);
+    EXPECT_EQ(view.itemAt(on(QStringLiteral("名無しさん"))), std::nullopt);
+    view.showPage(path, page);
+    EXPECT_EQ(view.itemAt(on(QStringLiteral("名無しさん"))), QStringLiteral("RES_NAME_BODY"));
+    view.navigateBlank();
+    EXPECT_EQ(view.itemAt(QPoint(10, 10)), std::nullopt);
 }
 
 }  // namespace

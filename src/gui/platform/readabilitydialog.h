@@ -1,0 +1,36 @@
+#pragma once
+
+#include "gui/platform/platform.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tinctora {
+
+// The readability list: the pairs that read badly, each with the colour that
+// would make it read well. As wide as its longest row allows within the
+// screen; a row that does not fit is shortened in the middle, and every row's
+// tooltip is the whole row.
+class ReadabilityDialog final : public QDialog {
+    Q_OBJECT
+public:
+    ReadabilityDialog(QWidget* owner, const QString& title, const QString& prompt, const QList<ReadabilityRow>& rows,
+                      const QString& footnote);
+
+    ReadabilityChoice choice() const { return m_choice; }
+
+private:
+    void finish(ReadabilityChoice::Action action, int row);
+    void currentRowChanged();
+
+    QList<ReadabilityRow> m_rows;
+    QTreeWidget* m_list = nullptr;
+    QPushButton* m_apply = nullptr;
+    QPushButton* m_select = nullptr;
+    ReadabilityChoice m_choice;
+};
+
+}  // namespace tinctora
