@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/filenames.h"
+#include "cli/wildcards.h"
 #include "core/preview/contrast.h"
 
 #include <QCommandLineOption>
@@ -194,6 +195,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     takeValue(options.sort, line.sortText);
     line.operands = parser.positionalArguments();
     const QString name = line.operands.isEmpty() ? QString() : line.operands.takeFirst();
+    // Before the operands are counted: "convert *.ini" may name two files.
+    line.operands = expandWildcards(line.operands);
     if (!line.error.isEmpty())
         return line;
 

@@ -143,6 +143,12 @@ Reason reasonOf(DWORD code, Step step)
         return step == Step::Create ? Reason::FolderMissing : Reason::Missing;
     case ERROR_DIRECTORY:
         return Reason::NotAFolderOnPath;
+    case ERROR_INVALID_NAME:
+        // No file has a name the system refuses, such as a wildcard pattern
+        // that matched nothing and stayed as typed: there is none to read.
+        if (step == Step::OpenToRead)
+            return Reason::Missing;
+        break;
     case ERROR_FILENAME_EXCED_RANGE:
         return Reason::NameTooLong;
     case ERROR_DISK_FULL:

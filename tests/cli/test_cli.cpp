@@ -466,6 +466,12 @@ const std::vector<CliCase> kCheckCases = {
      {"check", "a.ini", "b.ini", "c.ini"}, 1, "{dir}/a.ini: OK\n{dir}/c.ini: OK\n", headerWarning("b.ini"), {}},
     {"NeverWritesTheFile", {text("a.ini", kHeader + "RES_BG=0xF00F\n")}, {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n",
      "", {text("a.ini", kHeader + "RES_BG=0xF00F\n")}},
+#ifdef Q_OS_WIN  // no shell expands wildcards there, so the tool does
+    {"ExpandsWildcards", {text("b.ini", kGood), text("a.ini", kGood), text("c.txt", kGood)},
+     {"check", "*.ini", "?.txt"}, 0, "{dir}/a.ini: OK\n{dir}/b.ini: OK\n{dir}/c.txt: OK\n", "", {}},
+    {"NamesAPatternThatMatchesNothingAsMissing", {text("a.ini", kGood)}, {"check", "none*.ini", "a.ini"}, 1,
+     "{dir}/a.ini: OK\n", missingFile("none*.ini"), {}},
+#endif
 };
 INSTANTIATE_TEST_SUITE_P(Check, Cli, ::testing::ValuesIn(kCheckCases), caseName);
 

@@ -136,9 +136,8 @@ TEST_F(Installed, TheDesktopEntryIsValidAndStartsTheCommandOnPath)
     const ProcessRun validation = run(QStringLiteral("desktop-file-validate"), {path});
     ASSERT_NE(validation.exitCode, -1) << "desktop-file-validate (Debian: desktop-file-utils) is needed";
     EXPECT_EQ(validation.exitCode, 0) << validation.output.toStdString();
-    // Hints are fine (two main categories are wanted), nothing worse.
-    EXPECT_FALSE(validation.output.contains(QStringLiteral("error:"))) << validation.output.toStdString();
-    EXPECT_FALSE(validation.output.contains(QStringLiteral("warning:"))) << validation.output.toStdString();
+    // Not even a hint: two main categories show the program twice in a menu.
+    EXPECT_EQ(validation.output.trimmed().toStdString(), "");
 
     QSettings entry(path, QSettings::IniFormat);
     entry.beginGroup(QStringLiteral("Desktop Entry"));
@@ -148,7 +147,7 @@ TEST_F(Installed, TheDesktopEntryIsValidAndStartsTheCommandOnPath)
     for (const char* key : {"Name[ja]=", "Comment=", "Comment[ja]="})
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(?m)^\\Q%1\\E\\S").arg(QLatin1String(key)))))
             << key;
-    EXPECT_TRUE(text.contains(QStringLiteral("\nCategories=Graphics;Utility;\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nCategories=Graphics;\n")));
     // .ini is far too broad a type to claim.
     EXPECT_FALSE(text.contains(QStringLiteral("MimeType")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=tinctora\n")));
@@ -174,6 +173,17 @@ TEST_F(Installed, TheMetainfoIsValidAndNamesTheEntryTheLicenceAndTheVersion)
                                   .arg(app::kVersionMinor)
                                   .arg(app::kVersionRevision)));
     EXPECT_TRUE(QFile::exists(QStringLiteral(TINCTORA_SOURCE_DIR "/LICENSE")));
+
+    // Software centres and menus file the program under the same categories.
+    QStringList categories;
+    static const QRegularExpression category(QStringLiteral("<category>([^<]*)</category>"));
+    for (const QRegularExpressionMatch& m : category.globalMatch(text))
+        categories << m.captured(1);
+    const QString entry =
+        QString::fromUtf8(readBytes(installed(QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop"))));
+    const QRegularExpressionMatch line = QRegularExpression(QStringLiteral("(?m)^Categories=(.*)$")).match(entry);
+    ASSERT_TRUE(line.hasMatch());
+    EXPECT_EQ(categories.join(u';').toStdString(), line.captured(1).chopped(1).toStdString());
 }
 
 TEST_F(Installed, TheToolRunsFromItsPlace)

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace tinctora::test {
 
 QByteArray cp932Lines(const QString& text)
@@ -46,6 +49,23 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 ProgramFolder::ProgramFolder()
 {
     EXPECT_TRUE(m_dir.isValid());
+}
+
+// A test may leave a name that is not UTF-8 in the folder (a Shift_JIS name,
+// as an archive made on Windows unpacks it), which QTemporaryDir cannot name
+// and so cannot remove: what it leaves goes by its bytes, so that no run of
+// the tests leaves a folder behind.
+ProgramFolder::~ProgramFolder()
+{
+    if (!m_dir.isValid() || m_dir.remove())
+        return;
+#ifdef Q_OS_WIN
+    const std::filesystem::path folder(m_dir.path().toStdWString());
+#else
+    const std::filesystem::path folder(QFile::encodeName(m_dir.path()).toStdString());
+#endif
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
 }
 
 QString ProgramFolder::path() const

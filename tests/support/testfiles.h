@@ -21,6 +21,7 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 class ProgramFolder {
 public:
     ProgramFolder();
+    ~ProgramFolder();
     QString path() const;
     QString file(const QString& name) const;
     // Writes a file of CP932 lines from UTF-8 text ("\n" becomes CR LF).

@@ -48,6 +48,9 @@ cp /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc "$WINEPREFIX/drive_c/w
 cd "$folder"
 [ "$(wine tinctora-cli.exe --version | tr -d '\r')" = "Tinctora Version $version" ] || fail "tinctora-cli.exe --version"
 wine tinctora-cli.exe check color.ini | grep -q 'color.ini: OK$' || fail "tinctora-cli.exe check color.ini"
+# As a user types it in cmd.exe, which expands no wildcard: the tool does.
+[ "$(wine cmd /c 'tinctora-cli.exe check *.ini' | tr -d '\r' | sed 's/.*\\//')" = "color.ini: OK" ] ||
+  fail "tinctora-cli.exe check *.ini in cmd.exe"
 
 # The sample's first item line with the digits typed below (blue 0, green F, red 0).
 expected=$work/expected.ini
