@@ -560,6 +560,23 @@ const std::vector<CliCase> kBatchCases = {
     {"ADestinationThatIsAFileIsRefused", {text("old.ini", kOld), text("new", "file\n")},
      {"convert", "--to-dir", "new", "old.ini"}, 1, "", "{dir}/new\n\nフォルダーではありません。\n",
      {text("new", "file\n")}},
+    // The files written are known by name apart from letter case, and by
+    // identity: a link or a second name of one of them is that file too.
+    {"ASecondNameInAnotherLetterCaseIsRefused", {text("x/color.ini", kOld), text("y/COLOR.INI", kOldB)},
+     {"convert", "--to-dir", "new", "x/color.ini", "y/COLOR.INI"}, 1, converted("new/color.ini"),
+     "{dir}/new/COLOR.INI\n\n同じ名前のファイルをこの実行で既に変換したため、上書きしません。\n",
+     {text("new/color.ini", kNew)}},
+    {"ALinkToAFileWrittenBeforeIsRefused",
+     {text("olds/a.ini", kOld), text("olds/b.ini", kOldB), text("new/a.ini", "keep\n"), link("new/b.ini", "a.ini")},
+     {"convert", "--force", "--to-dir", "new", "olds/a.ini", "olds/b.ini"}, 1, converted("new/a.ini"),
+     "{dir}/new/b.ini\n\n同じ名前のファイルをこの実行で既に変換したため、上書きしません。\n",
+     {text("new/a.ini", kNew), link("new/b.ini", "a.ini")}},
+    // The first file is rewritten in place, keeping its second name.
+    {"AHardLinkToAFileWrittenBeforeIsRefused",
+     {text("olds/a.ini", kOld), text("olds/b.ini", kOldB), text("new/a.ini", "keep\n"), hardLink("new/b.ini", "new/a.ini")},
+     {"convert", "--force", "--to-dir", "new", "olds/a.ini", "olds/b.ini"}, 1, converted("new/a.ini"),
+     "{dir}/new/b.ini\n\n同じ名前のファイルをこの実行で既に変換したため、上書きしません。\n",
+     {text("new/a.ini", kNew), text("new/b.ini", kNew)}},
 };
 INSTANTIATE_TEST_SUITE_P(Batch, Cli, ::testing::ValuesIn(kBatchCases), caseName);
 
