@@ -19,7 +19,7 @@ const Command kCommands[] = {
     {"check", kContrast | kMinimum, 1, -1, 1, -1, false, check},
     {"convert", kForce | kToDir, 2, 2, 1, -1, false, convert},
     {"preview", kOutput, 1, 1, 1, 1, false, preview},
-    {"normalize", kOutput, 1, 1, 1, 1, false, normalize},
+    {"normalize", kOutput | kOutputTakesOne, 1, -1, 1, 1, false, normalize},
     {"render", kToDir | kOutput | kOutputOrToDir, 1, 1, 1, -1, true, render},
     {"gallery", kOutput | kOutputNeeded, 1, 1, 1, 1, true, gallery},
 };
@@ -68,6 +68,7 @@ QString synopsis()
         "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
         "  tinctora-cli preview FILE [--output PAGE]\n"
         "  tinctora-cli normalize FILE [--output OUT]\n"
+        "  tinctora-cli normalize FILE...\n"
         "  tinctora-cli render SCHEME... (--output FILE.png | --to-dir DIR)\n"
         "  tinctora-cli gallery DIR --output PAGE.html\n"
         "  tinctora-cli --help\n"
@@ -92,7 +93,8 @@ QString helpText()
                             "  preview    ウィンドウが書き出すのと同じプレビューページ(Shift_JIS)を\n"
                             "             PAGEに、--outputがなければ標準出力に書き出します。\n"
                             "  normalize  ウィンドウで開いて保存したときと同じ内容をOUTに、--outputが\n"
-                            "             なければFILE自身に書き込みます。\n"
+                            "             なければFILE自身に書き込みます。--outputがなければFILEを\n"
+                            "             いくつでも指定できます。\n"
                             "  render     ウィンドウのプレビューと同じ絵を、ページ全体の高さでPNGに\n"
                             "             書き出します。1つのSCHEMEは--outputに、いくつでも--to-dir DIRに\n"
                             "             同じ名前(.png)で書き出します。\n"
@@ -212,6 +214,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         fail(QStringLiteral("引数が足りません。"));
     else if (most >= 0 && line.operands.size() > most)
         fail(QStringLiteral("引数が多すぎます: %1").arg(shownFileName(line.operands[most])));
+    if ((command->options & kOutputTakesOne) && line.output && line.operands.size() > 1)
+        fail(QStringLiteral("引数が多すぎます: %1").arg(shownFileName(line.operands[1])));
     if ((command->options & kOutputOrToDir) && line.output && line.toDir)
         fail(QStringLiteral("--output と --to-dir は一緒に指定できません。"));
     else if ((command->options & kOutputOrToDir) && !line.output && !line.toDir)

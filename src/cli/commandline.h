@@ -35,6 +35,7 @@ enum Option : unsigned {
     // Rules between options, for the commands that have them.
     kOutputOrToDir = 1u << 5,   // exactly one of --output and --to-dir
     kOutputNeeded = 1u << 6,    // --output must be given
+    kOutputTakesOne = 1u << 7,  // with --output, one operand only
 };
 
 struct CommandLine {

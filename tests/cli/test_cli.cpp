@@ -255,6 +255,7 @@ const QString kSynopsis = QStringLiteral(
     "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
     "  tinctora-cli preview FILE [--output PAGE]\n"
     "  tinctora-cli normalize FILE [--output OUT]\n"
+    "  tinctora-cli normalize FILE...\n"
     "  tinctora-cli render SCHEME... (--output FILE.png | --to-dir DIR)\n"
     "  tinctora-cli gallery DIR --output PAGE.html\n"
     "  tinctora-cli --help\n"
@@ -686,6 +687,14 @@ const std::vector<CliCase> kDocumentCases = {
     {"PreviewWillNotReplaceTheScheme", {text("color.ini", kGood)}, {"preview", "color.ini", "--output", "Color.INI"},
      1, "", "{dir}/Color.INI\n\n読み込んだcolor.iniにプレビューページを上書きすることはできません。\n",
      {text("color.ini", kGood)}},
+    {"NormalizeRewritesEveryFileInPlace", {text("a.ini", kLoose), text("sub/b.ini", kLoose)},
+     {"normalize", "a.ini", "sub/b.ini"}, 0, saved("a.ini") + saved("sub/b.ini"), "",
+     {text("a.ini", kTidy), text("sub/b.ini", kTidy)}},
+    {"NormalizeGoesOnAfterARefusedFile", {text("a.ini", kLoose), text("b.ini", kGood + "\n"), text("c.ini", kLoose)},
+     {"normalize", "a.ini", "b.ini", "c.ini"}, 1, saved("a.ini") + saved("c.ini"), formatWarning("b.ini", 3),
+     {text("a.ini", kTidy), text("b.ini", kGood + "\n"), text("c.ini", kTidy)}},
+    {"NormalizeGoesOnAfterAMissingFile", {text("a.ini", kLoose)}, {"normalize", "none.ini", "a.ini"}, 1,
+     saved("a.ini"), missingFile("none.ini"), {text("a.ini", kTidy), absent("none.ini")}},
 };
 INSTANTIATE_TEST_SUITE_P(Document, Cli, ::testing::ValuesIn(kDocumentCases), caseName);
 
@@ -784,6 +793,10 @@ const std::vector<CliCase> kInterruptedCases = {
     {"NormalizeOfARefusedFile", {text("a.ini", "RES_BG"), bytes("a.ini.tinctora-backup", "old")},
      {"normalize", "a.ini"}, 1, "", interrupted("a.ini", {"a.ini.tinctora-backup"}) + headerWarning("a.ini"),
      {text("a.ini", "RES_BG")}},
+    {"NormalizeNamesTheCopiesOfEachFile",
+     {text("a.ini", kLoose), text("b.ini", kLoose), bytes("b.ini.tinctora-backup", "old")},
+     {"normalize", "a.ini", "b.ini"}, 0, saved("a.ini") + saved("b.ini"), interrupted("b.ini", {"b.ini.tinctora-backup"}),
+     {text("a.ini", kTidy), text("b.ini", kTidy), bytes("b.ini.tinctora-backup", "old")}},
 };
 INSTANTIATE_TEST_SUITE_P(InterruptedSaves, Cli, ::testing::ValuesIn(kInterruptedCases), caseName);
 #endif
@@ -837,6 +850,11 @@ const std::vector<CliCase> kUsageCases = {
     {"RenderTwoSchemesToOneFile", {text("a.ini", kGood), text("b.ini", kGood)}, {"render", "a.ini", "b.ini", "-o", "a.png"},
      2, "", usageError("引数が多すぎます: b.ini"), {absent("a.png")}},
     {"GalleryWithoutOutput", {}, {"gallery", "."}, 2, "", usageError("gallery には --output を指定してください。"), {}},
+    {"NormalizeTwoFilesToOneOutput", {text("a.ini", kLoose), text("b.ini", kLoose)},
+     {"normalize", "a.ini", "b.ini", "-o", "c.ini"}, 2, "", usageError("引数が多すぎます: b.ini"),
+     {absent("c.ini"), text("a.ini", kLoose), text("b.ini", kLoose)}},
+    {"NormalizeToADirectory", {text("a.ini", kLoose)}, {"normalize", "--to-dir", "d", "a.ini"}, 2, "",
+     usageError("オプション --to-dir は normalize では使えません。"), {absent("d"), text("a.ini", kLoose)}},
     // After "--" a name that looks like an option is a file.
     {"DoubleDashEndsTheOptions", {text("--odd.ini", kGood)}, {"check", "--", "--odd.ini"}, 0,
      "{dir}/--odd.ini: OK\n", "", {}},
@@ -962,6 +980,8 @@ const std::vector<NameCase> kNameCases = {
      unrepresentable("{dir}/{shown}"), {"color.ini"}},
     {"NormalizeOutputThatIsNotUtf8", {text("color.ini", kLoose)}, false,
      {"normalize", "color.ini", "--output", "{name}"}, "", unrepresentable("{dir}/{shown}"), {"color.ini"}},
+    {"NormalizeNamesTheFileAndGoesOn", {text("a.ini", kLoose)}, true, {"normalize", "olds/{name}", "a.ini"},
+     saved("a.ini"), unrepresentable("{dir}/olds/{shown}"), {"a.ini", "olds", "olds/{name}"}},
     {"ToDirThatIsNotUtf8", {text("old.ini", kOld)}, false, {"convert", "--to-dir", "{name}", "old.ini"}, "",
      unrepresentable("{dir}/{shown}"), {"old.ini"}},
     // The folder's other files are converted; the one it cannot name is named and skipped.
@@ -1343,6 +1363,20 @@ TEST_P(SameAsTheWindow, NormalizeWritesWhatTheWindowSaves)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     expectSameBytes(readBytes(work.file(QStringLiteral("scheme.ini"))),
                     readBytes(program.file(QStringLiteral("color.ini"))), QStringLiteral("scheme.ini"));
+}
+
+TEST_P(SameAsTheWindow, NormalizeOfManyFilesWritesWhatTheWindowSavesForEach)
+{
+    startWindow(GetParam().document());
+    ASSERT_TRUE(window->SaveColorIni());
+    const QByteArray saved = readBytes(program.file(QStringLiteral("color.ini")));
+    for (const QString& name : {QStringLiteral("a.ini"), QStringLiteral("b.ini")})
+        work.write(name, GetParam().document());
+
+    const ProcessRun run = runProgram(work.path(), {"normalize", "a.ini", "b.ini"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const QString& name : {QStringLiteral("a.ini"), QStringLiteral("b.ini")})
+        expectSameBytes(readBytes(work.file(name)), saved, name);
 }
 
 const std::vector<WindowCase> kWindowCases = {
