@@ -18,7 +18,7 @@ namespace {
 const Command kCommands[] = {
     {"check", kContrast | kMinimum, 1, -1, 1, -1, false, check},
     {"convert", kForce | kToDir, 2, 2, 1, -1, false, convert},
-    {"preview", kOutput, 1, 1, 1, 1, false, preview},
+    {"preview", kOutput | kToDir, 1, 1, 1, -1, false, preview},
     {"normalize", kOutput | kOutputTakesOne, 1, -1, 1, 1, false, normalize},
     {"render", kToDir | kOutput | kOutputOrToDir, 1, 1, 1, -1, true, render},
     {"gallery", kOutput | kOutputNeeded, 1, 1, 1, 1, true, gallery},
@@ -67,6 +67,7 @@ QString synopsis()
         "  tinctora-cli convert [--force] SOURCE DEST\n"
         "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
         "  tinctora-cli preview FILE [--output PAGE]\n"
+        "  tinctora-cli preview --to-dir DIR FILE...\n"
         "  tinctora-cli normalize FILE [--output OUT]\n"
         "  tinctora-cli normalize FILE...\n"
         "  tinctora-cli render SCHEME... (--output FILE.png | --to-dir DIR)\n"
@@ -92,6 +93,8 @@ QString helpText()
                             "             すべて変換します。\n"
                             "  preview    ウィンドウが書き出すのと同じプレビューページ(Shift_JIS)を\n"
                             "             PAGEに、--outputがなければ標準出力に書き出します。\n"
+                            "             --to-dir DIRを指定すると、各FILEのページを同じ名前(.html)で\n"
+                            "             DIRに書き出します。\n"
                             "  normalize  ウィンドウで開いて保存したときと同じ内容をOUTに、--outputが\n"
                             "             なければFILE自身に書き込みます。--outputがなければFILEを\n"
                             "             いくつでも指定できます。\n"
@@ -103,7 +106,7 @@ QString helpText()
                             "\n"
                             "オプション:\n"
                             "  -f, --force        既にある変換先を上書きします(convert)。\n"
-                            "  --to-dir DIR       書き出し先のフォルダーです(convert、render)。\n"
+                            "  --to-dir DIR       書き出し先のフォルダーです(convert、preview、render)。\n"
                             "  --contrast         文字と背景のコントラスト比を確かめます(check)。\n"
                             "  --min RATIO        求めるコントラスト比です。既定は3.00(check --contrast)。\n"
                             "  -o, --output FILE  書き出し先のファイルです(preview、normalize、render、gallery)。\n"
@@ -216,7 +219,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         fail(QStringLiteral("引数が多すぎます: %1").arg(shownFileName(line.operands[most])));
     if ((command->options & kOutputTakesOne) && line.output && line.operands.size() > 1)
         fail(QStringLiteral("引数が多すぎます: %1").arg(shownFileName(line.operands[1])));
-    if ((command->options & kOutputOrToDir) && line.output && line.toDir)
+    // A command that takes both writes to a file or into a folder, not to both.
+    if ((command->options & kOutput) && (command->options & kToDir) && line.output && line.toDir)
         fail(QStringLiteral("--output と --to-dir は一緒に指定できません。"));
     else if ((command->options & kOutputOrToDir) && !line.output && !line.toDir)
         fail(QStringLiteral("%1 には --output か --to-dir を指定してください。").arg(name));

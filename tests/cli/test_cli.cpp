@@ -1,4 +1,7 @@
 // tinctora-cli, run as a separate process on files in a temporary folder.
+#include "core/app/appinfo.h"
+#include "core/preview/previewpage.h"
+#include "core/text/cp932.h"
 #include "gui/app/form1.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
@@ -254,6 +257,7 @@ const QString kSynopsis = QStringLiteral(
     "  tinctora-cli convert [--force] SOURCE DEST\n"
     "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
     "  tinctora-cli preview FILE [--output PAGE]\n"
+    "  tinctora-cli preview --to-dir DIR FILE...\n"
     "  tinctora-cli normalize FILE [--output OUT]\n"
     "  tinctora-cli normalize FILE...\n"
     "  tinctora-cli render SCHEME... (--output FILE.png | --to-dir DIR)\n"
@@ -661,6 +665,22 @@ const QString kTidy = kHeader + QStringLiteral(
                                     "//  two  spaces\n"
                                     "RES_TEXT = 0xFFFF\n");
 
+// The page the window writes for a scheme whose lines are as the reader
+// leaves them (kGood, kTidy): the same bytes as its preview.
+QByteArray pageOf(const QString& tidyScheme)
+{
+    QString text = tidyScheme;
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    const auto page = cp932::encode(previewPageText(text.toStdU16String(), app::baseCaption(), app::kSampleWebAddress));
+    return page ? QByteArray::fromStdString(*page) : QByteArray();
+}
+
+QString previewOverScheme(const QString& file)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\n読み込んだcolor.iniにプレビューページを上書きすることはできません。\n");
+}
+
 const std::vector<CliCase> kDocumentCases = {
     {"NormalizeRewritesTheFileInPlace", {text("color.ini", kLoose)}, {"normalize", "color.ini"}, 0,
      saved("color.ini"), "", {text("color.ini", kTidy)}},
@@ -695,6 +715,34 @@ const std::vector<CliCase> kDocumentCases = {
      {text("a.ini", kTidy), text("b.ini", kGood + "\n"), text("c.ini", kTidy)}},
     {"NormalizeGoesOnAfterAMissingFile", {text("a.ini", kLoose)}, {"normalize", "none.ini", "a.ini"}, 1,
      saved("a.ini"), missingFile("none.ini"), {text("a.ini", kTidy), absent("none.ini")}},
+    {"PreviewToDirWritesAPagePerScheme", {text("a.ini", kGood), text("sub/b.ini", kTidy)},
+     {"preview", "--to-dir", "pages", "a.ini", "sub/b.ini"}, 0, "", "",
+     {bytes("pages/a.html", pageOf(kGood)), bytes("pages/b.html", pageOf(kTidy)), text("a.ini", kGood)}},
+    {"PreviewToDirKeepsTheNameUpToTheLastDot", {text("dark.v2.ini", kGood)}, {"preview", "--to-dir=pages", "dark.v2.ini"},
+     0, "", "", {bytes("pages/dark.v2.html", pageOf(kGood))}},
+    {"PreviewToDirRefusesWhatTheWindowRefuses", {text("a.ini", "RES_BG = 0xF00F\n"), text("b.ini", kGood)},
+     {"preview", "--to-dir", "pages", "a.ini", "b.ini"}, 1, "", headerWarning("a.ini"),
+     {absent("pages/a.html"), bytes("pages/b.html", pageOf(kGood))}},
+    // A scheme whose own name ends in .html is its page's name.
+    {"PreviewToDirWillNotReplaceAScheme", {text("s.html", kGood)}, {"preview", "--to-dir", ".", "s.html"}, 1, "",
+     previewOverScheme("s.html"), {text("s.html", kGood)}},
+    {"PreviewToDirWillNotReplaceASchemeReadLater", {text("a.ini", kGood), text("pages/a.html", kTidy)},
+     {"preview", "--to-dir", "pages", "a.ini", "pages/a.html"}, 1, "",
+     previewOverScheme("pages/a.html") + previewOverScheme("pages/a.html"), {text("pages/a.html", kTidy)}},
+    {"PreviewToDirWillNotReplaceASchemeThroughALink",
+     {text("a.ini", kGood), text("b.ini", kTidy), link("pages/b.html", "../a.ini")},
+     {"preview", "--to-dir", "pages", "a.ini", "b.ini"}, 1, "", previewOverScheme("pages/b.html"),
+     {bytes("pages/a.html", pageOf(kGood)), text("a.ini", kGood), link("pages/b.html", "../a.ini")}},
+    // Two schemes of one name would land on one page: the second is refused,
+    // the others are written.
+    {"PreviewToDirRefusesASecondSchemeOfOneName",
+     {text("a/s.ini", kGood), text("b/s.ini", kTidy), text("c.ini", kTidy)},
+     {"preview", "--to-dir", "pages", "a/s.ini", "b/s.ini", "c.ini"}, 1, "",
+     "{dir}/pages/s.html\n\n同じ名前のプレビューページをこの実行で既に書き出したため、上書きしません。\n",
+     {bytes("pages/s.html", pageOf(kGood)), bytes("pages/c.html", pageOf(kTidy))}},
+    {"PreviewToDirThatIsAFileIsRefused", {text("a.ini", kGood), text("pages", "file\n")},
+     {"preview", "--to-dir", "pages", "a.ini"}, 1, "", "{dir}/pages\n\nフォルダーではありません。\n",
+     {text("pages", "file\n")}},
 };
 INSTANTIATE_TEST_SUITE_P(Document, Cli, ::testing::ValuesIn(kDocumentCases), caseName);
 
@@ -855,6 +903,10 @@ const std::vector<CliCase> kUsageCases = {
      {absent("c.ini"), text("a.ini", kLoose), text("b.ini", kLoose)}},
     {"NormalizeToADirectory", {text("a.ini", kLoose)}, {"normalize", "--to-dir", "d", "a.ini"}, 2, "",
      usageError("オプション --to-dir は normalize では使えません。"), {absent("d"), text("a.ini", kLoose)}},
+    {"PreviewToBothDestinations", {text("a.ini", kGood)}, {"preview", "a.ini", "-o", "a.html", "--to-dir", "d"}, 2, "",
+     usageError("--output と --to-dir は一緒に指定できません。"), {absent("a.html"), absent("d")}},
+    {"PreviewToDirWithoutFiles", {}, {"preview", "--to-dir", "d"}, 2, "", usageError("引数が足りません。"),
+     {absent("d")}},
     // After "--" a name that looks like an option is a file.
     {"DoubleDashEndsTheOptions", {text("--odd.ini", kGood)}, {"check", "--", "--odd.ini"}, 0,
      "{dir}/--odd.ini: OK\n", "", {}},
@@ -982,6 +1034,8 @@ const std::vector<NameCase> kNameCases = {
      {"normalize", "color.ini", "--output", "{name}"}, "", unrepresentable("{dir}/{shown}"), {"color.ini"}},
     {"NormalizeNamesTheFileAndGoesOn", {text("a.ini", kLoose)}, true, {"normalize", "olds/{name}", "a.ini"},
      saved("a.ini"), unrepresentable("{dir}/olds/{shown}"), {"a.ini", "olds", "olds/{name}"}},
+    {"PreviewToDirNamesTheFileAndGoesOn", {text("a.ini", kGood)}, true, {"preview", "--to-dir", "pages", "olds/{name}", "a.ini"},
+     "", unrepresentable("{dir}/olds/{shown}"), {"a.ini", "olds", "olds/{name}", "pages", "pages/a.html"}},
     {"ToDirThatIsNotUtf8", {text("old.ini", kOld)}, false, {"convert", "--to-dir", "{name}", "old.ini"}, "",
      unrepresentable("{dir}/{shown}"), {"old.ini"}},
     // The folder's other files are converted; the one it cannot name is named and skipped.
@@ -1201,6 +1255,8 @@ const std::vector<CliCase> kUnwritableCases = {
     {"PreviewToAPage", {text("color.ini", kGood), folder("locked")},
      {"preview", "color.ini", "--output", "locked/page.html"}, 1, "", writeFailure("locked/page.html"),
      {absent("locked/page.html")}},
+    {"PreviewABatch", {text("color.ini", kGood), folder("locked")}, {"preview", "--to-dir", "locked", "color.ini"}, 1,
+     "", writeFailure("locked/color.html"), {absent("locked/color.html")}},
 };
 INSTANTIATE_TEST_SUITE_P(Destination, Unwritable, ::testing::ValuesIn(kUnwritableCases), caseName);
 
@@ -1363,6 +1419,23 @@ TEST_P(SameAsTheWindow, NormalizeWritesWhatTheWindowSaves)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     expectSameBytes(readBytes(work.file(QStringLiteral("scheme.ini"))),
                     readBytes(program.file(QStringLiteral("color.ini"))), QStringLiteral("scheme.ini"));
+}
+
+TEST_P(SameAsTheWindow, PreviewToDirWritesThePageOfTheWindowForEachScheme)
+{
+    startWindow(GetParam().document());
+    const QByteArray page = readBytes(window->previewPagePath());
+    ASSERT_FALSE(page.isEmpty());
+    work.write(QStringLiteral("scheme.ini"), GetParam().document());
+    ASSERT_TRUE(QDir().mkpath(work.file(QStringLiteral("sub"))));
+    work.write(QStringLiteral("sub/other.ini"), GetParam().document());
+
+    const ProcessRun run = runProgram(work.path(), {"preview", "--to-dir", "pages", "scheme.ini", "sub/other.ini"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    for (const QString& name : {QStringLiteral("pages/scheme.html"), QStringLiteral("pages/other.html")})
+        expectSameBytes(readBytes(work.file(name)), page, name);
 }
 
 TEST_P(SameAsTheWindow, NormalizeOfManyFilesWritesWhatTheWindowSavesForEach)
