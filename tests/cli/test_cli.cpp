@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -912,6 +913,154 @@ const std::vector<CliCase> kUsageCases = {
      "{dir}/--odd.ini: OK\n", "", {}},
 };
 INSTANTIATE_TEST_SUITE_P(Usage, Cli, ::testing::ValuesIn(kUsageCases), caseName);
+
+// ---------------------------------------------------------------------------
+// A batch in one run writes the same files as runs of one file each, and
+// says the same things on each stream in the same order.
+
+struct OneByOneCase {
+    std::string name;
+    friend void PrintTo(const OneByOneCase& c, std::ostream* os) { *os << c.name; }
+    std::vector<Entry> given;
+    QStringList batch;
+    std::vector<QStringList> oneByOne;
+};
+
+// Every entry below root, by its path relative to it: a file's bytes, a
+// folder or a link's target.
+std::vector<std::pair<std::string, QByteArray>> treeOf(const QString& root)
+{
+    std::vector<std::pair<std::string, QByteArray>> tree;
+    const std::filesystem::path base(root.toStdU16String());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
+        const std::string name = entry.path().lexically_relative(base).generic_string();
+        const QString path = QString::fromStdU16String(entry.path().u16string());
+        if (entry.is_symlink())
+            tree.emplace_back(name, "link to " + QFile::encodeName(QFileInfo(path).symLinkTarget()));
+        else if (entry.is_directory())
+            tree.emplace_back(name, "folder");
+        else
+            tree.emplace_back(name, readBytes(path));
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+QString withoutDir(const QByteArray& printed, const QString& dir)
+{
+    return QString::fromUtf8(printed).replace(dir, QStringLiteral("{dir}"));
+}
+
+class BatchOfFiles : public ::testing::TestWithParam<OneByOneCase> {};
+
+TEST_P(BatchOfFiles, DoesWhatRunsOfOneFileDo)
+{
+    const OneByOneCase& c = GetParam();
+    ProgramFolder batchWork;
+    ProgramFolder oneWork;
+    for (const Entry& entry : c.given) {
+        create(batchWork.path(), entry);
+        create(oneWork.path(), entry);
+    }
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto before = treeOf(batchWork.path());
+    ASSERT_EQ(before, treeOf(oneWork.path()));
+
+    const ProcessRun batch = runProgram(batchWork.path(), c.batch);
+    int exitCode = 0;
+    QString out;
+    QString err;
+    for (const QStringList& arguments : c.oneByOne) {
+        const ProcessRun one = runProgram(oneWork.path(), arguments);
+        exitCode = std::max(exitCode, one.exitCode);
+        out += withoutDir(one.out, realPath(oneWork.path()));
+        err += withoutDir(one.err, realPath(oneWork.path()));
+    }
+
+    EXPECT_EQ(batch.exitCode, exitCode);
+    EXPECT_EQ(withoutDir(batch.out, realPath(batchWork.path())).toStdString(), out.toStdString());
+    EXPECT_EQ(withoutDir(batch.err, realPath(batchWork.path())).toStdString(), err.toStdString());
+    const auto batchTree = treeOf(batchWork.path());
+    const auto oneTree = treeOf(oneWork.path());
+    ASSERT_EQ(batchTree.size(), oneTree.size());
+    for (std::size_t i = 0; i < batchTree.size(); ++i) {
+        EXPECT_EQ(batchTree[i].first, oneTree[i].first);
+        expectSameBytes(batchTree[i].second, oneTree[i].second, QString::fromStdString(batchTree[i].first));
+    }
+    // Each case refuses some of its files and writes or prints for others.
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_TRUE(batchTree != before || !out.isEmpty());
+}
+
+// Old files that are converted, refused for each reason a conversion has,
+// converted but refused by the reader, or kept because their destination exists.
+const std::vector<Entry> kOldFiles = {
+    text("olds/a.ini", kOld),
+    text("olds/b.ini", kOldEmptyLine),
+    text("olds/c.ini", kOldB),
+    text("olds/d.ini", "// o\n// o\nA=BCD=0xFF\n"),
+    text("olds/e.ini", kOld),
+    bytes("olds/f.ini", kOld.toUtf8()),
+    text("olds/g.ini", "// o\n// o\nRES_BG=0xFF2030405\n"),
+    text("new/e.ini", "keep\n"),
+};
+const QStringList kOldNames = {"a", "b", "c", "d", "e", "f", "g"};
+
+std::vector<QStringList> eachOf(const QStringList& names, const std::function<QStringList(const QString&)>& line)
+{
+    std::vector<QStringList> lines;
+    for (const QString& name : names)
+        lines.push_back(line(name));
+    return lines;
+}
+
+QStringList olds(const QStringList& names)
+{
+    QStringList paths;
+    for (const QString& name : names)
+        paths << QStringLiteral("olds/%1.ini").arg(name);
+    return paths;
+}
+
+// Schemes accepted as they are, accepted and written otherwise, refused.
+const std::vector<Entry> kSchemes = {
+    text("a.ini", kGood),
+    text("b.ini", "RES_BG = 0xF00F\n"),
+    text("c.ini", kLoose),
+    bytes("d.ini", test::cp932Lines(kHeader) + kOtherForms),
+    text("sub/e.ini", kTidy + "RES_TEXT = 0x12\n"),
+    text("f.ini", kGood + "RES_TEXT 0xFFFF\n"),
+    folder("pages"),
+};
+const QStringList kSchemeNames = {"a.ini", "b.ini", "c.ini", "d.ini", "none.ini", "sub/e.ini", "f.ini"};
+
+QString pageFor(const QString& scheme)
+{
+    return QStringLiteral("pages/") + QFileInfo(scheme).completeBaseName() + QStringLiteral(".html");
+}
+
+const std::vector<OneByOneCase> kOneByOneCases = {
+    {"ConvertFiles", kOldFiles, QStringList{"convert", "--to-dir", "new"} + olds(kOldNames),
+     eachOf(kOldNames,
+            [](const QString& n) { return QStringList{"convert", "olds/" + n + ".ini", "new/" + n + ".ini"}; })},
+    {"ConvertAFolder", kOldFiles, {"convert", "--to-dir", "new", "olds"},
+     eachOf(kOldNames,
+            [](const QString& n) { return QStringList{"convert", "olds/" + n + ".ini", "new/" + n + ".ini"}; })},
+    {"ConvertWithForce", kOldFiles, QStringList{"convert", "-f", "--to-dir", "new"} + olds(kOldNames),
+     eachOf(kOldNames,
+            [](const QString& n) { return QStringList{"convert", "-f", "olds/" + n + ".ini", "new/" + n + ".ini"}; })},
+    {"Normalize", kSchemes, QStringList{"normalize"} + kSchemeNames,
+     eachOf(kSchemeNames, [](const QString& n) { return QStringList{"normalize", n}; })},
+    {"PreviewToDir", kSchemes, QStringList{"preview", "--to-dir", "pages"} + kSchemeNames,
+     eachOf(kSchemeNames, [](const QString& n) { return QStringList{"preview", n, "--output", pageFor(n)}; })},
+    {"Check", kSchemes, QStringList{"check"} + kSchemeNames,
+     eachOf(kSchemeNames, [](const QString& n) { return QStringList{"check", n}; })},
+    {"CheckContrast", kSchemes, QStringList{"check", "--contrast", "--min", "4.5"} + kSchemeNames,
+     eachOf(kSchemeNames, [](const QString& n) { return QStringList{"check", "--contrast", "--min", "4.5", n}; })},
+};
+INSTANTIATE_TEST_SUITE_P(OneByOne, BatchOfFiles, ::testing::ValuesIn(kOneByOneCases),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(CliHelp, PrintsTheUsageAndTheCommandsOnStandardOutput)
 {
