@@ -20,8 +20,8 @@ const Command kCommands[] = {
     {"check", kContrast | kMinimum | kSuggest | kVision | kFormat, 1, -1, 1, -1, false, check},
     {"diff", kFormat, 2, 2, 2, 2, false, diff},
     {"convert", kForce | kToDir, 2, 2, 1, -1, false, convert},
-    {"preview", kOutput, 1, 1, 1, 1, false, preview},
-    {"normalize", kOutput, 1, 1, 1, 1, false, normalize},
+    {"preview", kOutput | kToDir, 1, 1, 1, -1, false, preview},
+    {"normalize", kOutput | kOutputTakesOne, 1, -1, 1, 1, false, normalize},
     {"render", kToDir | kOutput | kOutputOrToDir | kVision, 1, 1, 1, -1, true, render},
     {"gallery", kOutput | kOutputNeeded | kVision | kSort, 1, 1, 1, 1, true, gallery},
 };
@@ -75,7 +75,9 @@ QString synopsis()
         "  tinctora-cli convert [--force] SOURCE DEST\n"
         "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
         "  tinctora-cli preview FILE [--output PAGE]\n"
+        "  tinctora-cli preview --to-dir DIR FILE...\n"
         "  tinctora-cli normalize FILE [--output OUT]\n"
+        "  tinctora-cli normalize FILE...\n"
         "  tinctora-cli render [--vision VISION] SCHEME... (--output FILE.png | --to-dir DIR)\n"
         "  tinctora-cli gallery [--vision VISION] [--sort contrast] DIR --output PAGE.html\n"
         "  tinctora-cli --help\n"
@@ -104,8 +106,11 @@ QString helpText()
                             "             すべて変換します。\n"
                             "  preview    ウィンドウが書き出すのと同じプレビューページ(Shift_JIS)を\n"
                             "             PAGEに、--outputがなければ標準出力に書き出します。\n"
+                            "             --to-dir DIRを指定すると、各FILEのページを同じ名前(.html)で\n"
+                            "             DIRに書き出します。\n"
                             "  normalize  ウィンドウで開いて保存したときと同じ内容をOUTに、--outputが\n"
-                            "             なければFILE自身に書き込みます。\n"
+                            "             なければFILE自身に書き込みます。--outputがなければFILEを\n"
+                            "             いくつでも指定できます。\n"
                             "  render     ウィンドウのプレビューと同じ絵を、ページの最後の行までの高さでPNGに\n"
                             "             書き出します。1つのSCHEMEは--outputに、いくつでも--to-dir DIRに\n"
                             "             同じ名前(.png)で書き出します。\n"
@@ -115,7 +120,7 @@ QString helpText()
                             "\n"
                             "オプション:\n"
                             "  -f, --force        既にある変換先を上書きします(convert)。\n"
-                            "  --to-dir DIR       書き出し先のフォルダーです(convert、render)。\n"
+                            "  --to-dir DIR       書き出し先のフォルダーです(convert、preview、render)。\n"
                             "  --contrast         文字と背景のコントラスト比を確かめます(check)。\n"
                             "  --min RATIO        求めるコントラスト比です。既定は3.00(check --contrast)。\n"
                             "  --suggest          読みにくい組み合わせに色を提案します(check --contrast)。\n"
@@ -267,7 +272,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
         fail(QStringLiteral("引数が足りません。"));
     else if (most >= 0 && line.operands.size() > most)
         fail(QStringLiteral("引数が多すぎます: %1").arg(shownFileName(line.operands[most])));
-    if ((command->options & kOutputOrToDir) && line.output && line.toDir)
+    if ((command->options & kOutputTakesOne) && line.output && line.operands.size() > 1)
+        fail(QStringLiteral("引数が多すぎます: %1").arg(shownFileName(line.operands[1])));
+    // A command that takes both writes to a file or into a folder, not to both.
+    if ((command->options & kOutput) && (command->options & kToDir) && line.output && line.toDir)
         fail(QStringLiteral("--output と --to-dir は一緒に指定できません。"));
     else if ((command->options & kOutputOrToDir) && !line.output && !line.toDir)
         fail(QStringLiteral("%1 には --output か --to-dir を指定してください。").arg(name));

@@ -41,6 +41,7 @@ enum Option : unsigned {
     kSuggest = 1u << 8,
     kVision = 1u << 9,
     kSort = 1u << 10,
+    kOutputTakesOne = 1u << 11,  // with --output, one operand only
 };
 
 struct CommandLine {

@@ -14,8 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace tinctora::cli {
 
 namespace {
@@ -36,8 +34,7 @@ public:
             return refuse(refusalText(*refusal));
         // Two sources of one name in a batch land on one destination: the
         // second would silently replace the first one's result.
-        const auto writtenBefore = [&](const QString& done) { return sameFile(done, destination); };
-        if (std::any_of(m_written.cbegin(), m_written.cend(), writtenBefore))
+        if (m_written.contains(destination))
             return refuse(shownFileName(destination) + kCrLf + kCrLf +
                           QStringLiteral("同じ名前のファイルをこの実行で既に変換したため、上書きしません。"));
         if (!m_force && occupied(destination))
@@ -57,7 +54,7 @@ public:
         case ConvertedFile::Ending::Written:
             break;
         }
-        m_written << destination;
+        m_written.add(destination);
 
         // The window opens the new file as its document; a file it would refuse
         // is a failed conversion even though it was written.
@@ -80,7 +77,7 @@ private:
     bool m_force;
     QIODevice& m_out;
     QIODevice& m_err;
-    QStringList m_written;
+    FileSet m_written;
 };
 
 }  // namespace

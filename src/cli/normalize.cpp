@@ -1,4 +1,4 @@
-// normalize: a scheme as the window writes it once opened and saved.
+// normalize: schemes as the window writes them once opened and saved.
 #include "cli/cli.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
@@ -14,6 +14,34 @@ namespace {
 
 AfterReadHook afterReadHook = nullptr;
 
+// One scheme read from path and written to output, or saved in place
+// without one; false after saying why not.
+bool normalizeFile(const QString& path, const std::optional<QString>& output, QIODevice& out, QIODevice& err)
+{
+    const Document document = readDocument(path);
+    reportInterruptedSaves(path, err);
+    if (!document.warning.isEmpty()) {
+        say(err, document.warning);
+        return false;
+    }
+    const QString target = output ? fullPath(*output) : path;
+    if (afterReadHook)
+        afterReadHook(path);
+    // Another program (the window, an editor) may have saved the file since
+    // it was read: what it wrote is not to be lost under the old text.
+    if (sameFile(path, target) && changedSince(path, document.state)) {
+        say(err, shownFileName(path) + kCrLf + kCrLf +
+                     QStringLiteral("読み込んだ後にほかのプログラムによってファイルが変更されたため、書き込みませんでした。"));
+        return false;
+    }
+    if (const auto error = writeTextFile(target, document.text, WriteTarget::Document)) {
+        say(err, fileErrorText(*error));
+        return false;
+    }
+    say(out, QStringLiteral("保存しました。") + kCrLf + kCrLf + shownFileName(target));
+    return true;
+}
+
 }  // namespace
 
 void setAfterReadHook(AfterReadHook hook)
@@ -23,31 +51,24 @@ void setAfterReadHook(AfterReadHook hook)
 
 int normalize(const CommandLine& line, QIODevice& out, QIODevice& err)
 {
-    if (refuseDocumentNames(line, err))
-        return kExitRefused;
-    const QString path = fullPath(line.operands[0]);
-    const Document document = readDocument(path);
-    reportInterruptedSaves(path, err);
-    if (!document.warning.isEmpty()) {
-        say(err, document.warning);
-        return kExitRefused;
+    // A line with --output and more than one file was refused as it was read.
+    if (line.output) {
+        if (refuseDocumentNames(line, err))
+            return kExitRefused;
+        return normalizeFile(fullPath(line.operands[0]), line.output, out, err) ? kExitSuccess : kExitRefused;
     }
-    const QString target = line.output ? fullPath(*line.output) : path;
-    if (afterReadHook)
-        afterReadHook(path);
-    // Another program (the window, an editor) may have saved the file since
-    // it was read: what it wrote is not to be lost under the old text.
-    if (sameFile(path, target) && changedSince(path, document.state)) {
-        say(err, shownFileName(path) + kCrLf + kCrLf +
-                     QStringLiteral("読み込んだ後にほかのプログラムによってファイルが変更されたため、書き込みませんでした。"));
-        return kExitRefused;
+    // Each file is saved in place as if it were the only one: one refused or
+    // changed file does not stop the others.
+    int result = kExitSuccess;
+    for (const QString& operand : line.operands) {
+        if (refuseUnrepresentable(err, {&operand})) {
+            result = kExitRefused;
+            continue;
+        }
+        if (!normalizeFile(fullPath(operand), std::nullopt, out, err))
+            result = kExitRefused;
     }
-    if (const auto error = writeTextFile(target, document.text, WriteTarget::Document)) {
-        say(err, fileErrorText(*error));
-        return kExitRefused;
-    }
-    say(out, QStringLiteral("保存しました。") + kCrLf + kCrLf + shownFileName(target));
-    return kExitSuccess;
+    return result;
 }
 
 }  // namespace tinctora::cli

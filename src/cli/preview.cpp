@@ -1,4 +1,5 @@
-// preview: the page the window writes, to a file or to standard output.
+// preview: the page the window writes, to a file, to standard output or,
+// for any number of schemes, into a folder.
 #include "cli/cli.h"
 #include "cli/commandline.h"
 #include "cli/commands.h"
@@ -11,10 +12,79 @@
 #include "core/text/cp932.h"
 #include "files/fileidentity.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace tinctora::cli {
+
+namespace {
+
+const QString kPageOverScheme = QStringLiteral("読み込んだcolor.iniにプレビューページを上書きすることはできません。");
+
+std::u16string pageOf(const Document& document)
+{
+    return previewPageText(document.text, app::baseCaption(), app::kSampleWebAddress);
+}
+
+// Each scheme's page under its own name with .html: every step as preview
+// --output takes it for one scheme, so that the batch writes the same pages
+// and says the same things in the same order.
+int previewToFolder(const CommandLine& line, QIODevice& err)
+{
+    if (!makeTargetFolder(*line.toDir, err))
+        return kExitRefused;
+    // A page is refused over any scheme of the run, not only its own: one
+    // read later would be gone before it was read.
+    FileSet schemes;
+    for (const QString& operand : line.operands) {
+        if (isRepresentable(operand))
+            schemes.add(fullPath(operand));
+    }
+    FileSet written;
+    int result = kExitSuccess;
+    for (const QString& operand : line.operands) {
+        if (refuseUnrepresentable(err, {&operand})) {
+            result = kExitRefused;
+            continue;
+        }
+        const QString path = fullPath(operand);
+        const Document document = readDocument(path);
+        if (!document.warning.isEmpty()) {
+            say(err, document.warning);
+            result = kExitRefused;
+            continue;
+        }
+        const QString pagePath =
+            fullPath(QDir(*line.toDir).filePath(QFileInfo(operand).completeBaseName() + QStringLiteral(".html")));
+        if (schemes.contains(pagePath)) {
+            say(err, shownFileName(pagePath) + kCrLf + kCrLf + kPageOverScheme);
+            result = kExitRefused;
+            continue;
+        }
+        // Two schemes of one name land on one page: the second would silently
+        // replace the first one's.
+        if (written.contains(pagePath)) {
+            say(err, shownFileName(pagePath) + kCrLf + kCrLf +
+                         QStringLiteral("同じ名前のプレビューページをこの実行で既に書き出したため、上書きしません。"));
+            result = kExitRefused;
+            continue;
+        }
+        if (const auto error = writeTextFile(pagePath, pageOf(document), WriteTarget::Output)) {
+            say(err, fileErrorText(*error));
+            result = kExitRefused;
+            continue;
+        }
+        written.add(pagePath);
+    }
+    return result;
+}
+
+}  // namespace
 
 int preview(const CommandLine& line, QIODevice& out, QIODevice& err)
 {
+    if (line.toDir)
+        return previewToFolder(line, err);
     if (refuseDocumentNames(line, err))
         return kExitRefused;
     const QString path = fullPath(line.operands[0]);
@@ -23,14 +93,13 @@ int preview(const CommandLine& line, QIODevice& out, QIODevice& err)
         say(err, document.warning);
         return kExitRefused;
     }
-    const std::u16string page = previewPageText(document.text, app::baseCaption(), app::kSampleWebAddress);
+    const std::u16string page = pageOf(document);
 
     if (line.output) {
         const QString pagePath = fullPath(*line.output);
         // A slip of the keyboard must not put a page where the scheme was.
         if (sameFile(path, pagePath)) {
-            say(err, shownFileName(pagePath) + kCrLf + kCrLf +
-                         QStringLiteral("読み込んだcolor.iniにプレビューページを上書きすることはできません。"));
+            say(err, shownFileName(pagePath) + kCrLf + kCrLf + kPageOverScheme);
             return kExitRefused;
         }
         if (const auto error = writeTextFile(pagePath, page, WriteTarget::Output)) {

@@ -73,4 +73,19 @@ bool sameFile(const QString& a, const QString& b)
     return foldedName(a) == foldedName(b);
 }
 
+void FileSet::add(const QString& path)
+{
+    if (const std::optional<FileIdentity> identity = identityOf(path))
+        m_identities.insert(*identity);
+    m_names.insert(foldedName(path));
+}
+
+bool FileSet::contains(const QString& path) const
+{
+    const std::optional<FileIdentity> identity = identityOf(path);
+    if (identity && m_identities.contains(*identity))
+        return true;
+    return m_names.contains(foldedName(path));
+}
+
 }  // namespace tinctora

@@ -5,6 +5,7 @@
 #include <compare>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 // Names of files as the system takes them, and when two names are one file.
 namespace tinctora {
@@ -39,5 +40,21 @@ QString foldedName(const QString& path);
 // second name that differs only there is a slip worth refusing. Every write
 // that must not go to a file that is read or has been written asks this.
 bool sameFile(const QString& a, const QString& b);
+
+// Files of a batch (those it reads, those it has written), asked whether a
+// name is one of them: contains() answers as sameFile() with each file added
+// would, in a lookup instead of a comparison with every one of them, so that
+// a batch of n files costs n log n, not n squared. A file's identity and
+// written name are taken when it is added; they stay true as long as nothing
+// replaces the file under that name, which is what the batches ask this for.
+class FileSet {
+public:
+    void add(const QString& path);
+    bool contains(const QString& path) const;
+
+private:
+    std::set<FileIdentity> m_identities;
+    std::set<QString> m_names;  // folded
+};
 
 }  // namespace tinctora

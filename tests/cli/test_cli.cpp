@@ -1,4 +1,7 @@
 // tinctora-cli, run as a separate process on files in a temporary folder.
+#include "core/app/appinfo.h"
+#include "core/preview/previewpage.h"
+#include "core/text/cp932.h"
 #include "gui/app/form1.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,7 +259,9 @@ const QString kSynopsis = QStringLiteral(
     "  tinctora-cli convert [--force] SOURCE DEST\n"
     "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
     "  tinctora-cli preview FILE [--output PAGE]\n"
+    "  tinctora-cli preview --to-dir DIR FILE...\n"
     "  tinctora-cli normalize FILE [--output OUT]\n"
+    "  tinctora-cli normalize FILE...\n"
     "  tinctora-cli render [--vision VISION] SCHEME... (--output FILE.png | --to-dir DIR)\n"
     "  tinctora-cli gallery [--vision VISION] [--sort contrast] DIR --output PAGE.html\n"
     "  tinctora-cli --help\n"
@@ -567,6 +573,23 @@ const std::vector<CliCase> kBatchCases = {
     {"ADestinationThatIsAFileIsRefused", {text("old.ini", kOld), text("new", "file\n")},
      {"convert", "--to-dir", "new", "old.ini"}, 1, "", "{dir}/new\n\nフォルダーではありません。\n",
      {text("new", "file\n")}},
+    // The files written are known by name apart from letter case, and by
+    // identity: a link or a second name of one of them is that file too.
+    {"ASecondNameInAnotherLetterCaseIsRefused", {text("x/color.ini", kOld), text("y/COLOR.INI", kOldB)},
+     {"convert", "--to-dir", "new", "x/color.ini", "y/COLOR.INI"}, 1, converted("new/color.ini"),
+     "{dir}/new/COLOR.INI\n\n同じ名前のファイルをこの実行で既に変換したため、上書きしません。\n",
+     {text("new/color.ini", kNew)}},
+    {"ALinkToAFileWrittenBeforeIsRefused",
+     {text("olds/a.ini", kOld), text("olds/b.ini", kOldB), text("new/a.ini", "keep\n"), link("new/b.ini", "a.ini")},
+     {"convert", "--force", "--to-dir", "new", "olds/a.ini", "olds/b.ini"}, 1, converted("new/a.ini"),
+     "{dir}/new/b.ini\n\n同じ名前のファイルをこの実行で既に変換したため、上書きしません。\n",
+     {text("new/a.ini", kNew), link("new/b.ini", "a.ini")}},
+    // The first file is rewritten in place, keeping its second name.
+    {"AHardLinkToAFileWrittenBeforeIsRefused",
+     {text("olds/a.ini", kOld), text("olds/b.ini", kOldB), text("new/a.ini", "keep\n"), hardLink("new/b.ini", "new/a.ini")},
+     {"convert", "--force", "--to-dir", "new", "olds/a.ini", "olds/b.ini"}, 1, converted("new/a.ini"),
+     "{dir}/new/b.ini\n\n同じ名前のファイルをこの実行で既に変換したため、上書きしません。\n",
+     {text("new/a.ini", kNew), text("new/b.ini", kNew)}},
 };
 INSTANTIATE_TEST_SUITE_P(Batch, Cli, ::testing::ValuesIn(kBatchCases), caseName);
 
@@ -650,6 +673,22 @@ const QString kTidy = kHeader + QStringLiteral(
                                     "//  two  spaces\n"
                                     "RES_TEXT = 0xFFFF\n");
 
+// The page the window writes for a scheme whose lines are as the reader
+// leaves them (kGood, kTidy): the same bytes as its preview.
+QByteArray pageOf(const QString& tidyScheme)
+{
+    QString text = tidyScheme;
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    const auto page = cp932::encode(previewPageText(text.toStdU16String(), app::baseCaption(), app::kSampleWebAddress));
+    return page ? QByteArray::fromStdString(*page) : QByteArray();
+}
+
+QString previewOverScheme(const QString& file)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\n読み込んだcolor.iniにプレビューページを上書きすることはできません。\n");
+}
+
 const std::vector<CliCase> kDocumentCases = {
     {"NormalizeRewritesTheFileInPlace", {text("color.ini", kLoose)}, {"normalize", "color.ini"}, 0,
      saved("color.ini"), "", {text("color.ini", kTidy)}},
@@ -676,6 +715,42 @@ const std::vector<CliCase> kDocumentCases = {
     {"PreviewWillNotReplaceTheScheme", {text("color.ini", kGood)}, {"preview", "color.ini", "--output", "Color.INI"},
      1, "", "{dir}/Color.INI\n\n読み込んだcolor.iniにプレビューページを上書きすることはできません。\n",
      {text("color.ini", kGood)}},
+    {"NormalizeRewritesEveryFileInPlace", {text("a.ini", kLoose), text("sub/b.ini", kLoose)},
+     {"normalize", "a.ini", "sub/b.ini"}, 0, saved("a.ini") + saved("sub/b.ini"), "",
+     {text("a.ini", kTidy), text("sub/b.ini", kTidy)}},
+    {"NormalizeGoesOnAfterARefusedFile", {text("a.ini", kLoose), text("b.ini", kGood + "\n"), text("c.ini", kLoose)},
+     {"normalize", "a.ini", "b.ini", "c.ini"}, 1, saved("a.ini") + saved("c.ini"), formatWarning("b.ini", 3),
+     {text("a.ini", kTidy), text("b.ini", kGood + "\n"), text("c.ini", kTidy)}},
+    {"NormalizeGoesOnAfterAMissingFile", {text("a.ini", kLoose)}, {"normalize", "none.ini", "a.ini"}, 1,
+     saved("a.ini"), missingFile("none.ini"), {text("a.ini", kTidy), absent("none.ini")}},
+    {"PreviewToDirWritesAPagePerScheme", {text("a.ini", kGood), text("sub/b.ini", kTidy)},
+     {"preview", "--to-dir", "pages", "a.ini", "sub/b.ini"}, 0, "", "",
+     {bytes("pages/a.html", pageOf(kGood)), bytes("pages/b.html", pageOf(kTidy)), text("a.ini", kGood)}},
+    {"PreviewToDirKeepsTheNameUpToTheLastDot", {text("dark.v2.ini", kGood)}, {"preview", "--to-dir=pages", "dark.v2.ini"},
+     0, "", "", {bytes("pages/dark.v2.html", pageOf(kGood))}},
+    {"PreviewToDirRefusesWhatTheWindowRefuses", {text("a.ini", "RES_BG = 0xF00F\n"), text("b.ini", kGood)},
+     {"preview", "--to-dir", "pages", "a.ini", "b.ini"}, 1, "", headerWarning("a.ini"),
+     {absent("pages/a.html"), bytes("pages/b.html", pageOf(kGood))}},
+    // A scheme whose own name ends in .html is its page's name.
+    {"PreviewToDirWillNotReplaceAScheme", {text("s.html", kGood)}, {"preview", "--to-dir", ".", "s.html"}, 1, "",
+     previewOverScheme("s.html"), {text("s.html", kGood)}},
+    {"PreviewToDirWillNotReplaceASchemeReadLater", {text("a.ini", kGood), text("pages/a.html", kTidy)},
+     {"preview", "--to-dir", "pages", "a.ini", "pages/a.html"}, 1, "",
+     previewOverScheme("pages/a.html") + previewOverScheme("pages/a.html"), {text("pages/a.html", kTidy)}},
+    {"PreviewToDirWillNotReplaceASchemeThroughALink",
+     {text("a.ini", kGood), text("b.ini", kTidy), link("pages/b.html", "../a.ini")},
+     {"preview", "--to-dir", "pages", "a.ini", "b.ini"}, 1, "", previewOverScheme("pages/b.html"),
+     {bytes("pages/a.html", pageOf(kGood)), text("a.ini", kGood), link("pages/b.html", "../a.ini")}},
+    // Two schemes of one name would land on one page: the second is refused,
+    // the others are written.
+    {"PreviewToDirRefusesASecondSchemeOfOneName",
+     {text("a/s.ini", kGood), text("b/s.ini", kTidy), text("c.ini", kTidy)},
+     {"preview", "--to-dir", "pages", "a/s.ini", "b/s.ini", "c.ini"}, 1, "",
+     "{dir}/pages/s.html\n\n同じ名前のプレビューページをこの実行で既に書き出したため、上書きしません。\n",
+     {bytes("pages/s.html", pageOf(kGood)), bytes("pages/c.html", pageOf(kTidy))}},
+    {"PreviewToDirThatIsAFileIsRefused", {text("a.ini", kGood), text("pages", "file\n")},
+     {"preview", "--to-dir", "pages", "a.ini"}, 1, "", "{dir}/pages\n\nフォルダーではありません。\n",
+     {text("pages", "file\n")}},
 };
 INSTANTIATE_TEST_SUITE_P(Document, Cli, ::testing::ValuesIn(kDocumentCases), caseName);
 
@@ -774,6 +849,10 @@ const std::vector<CliCase> kInterruptedCases = {
     {"NormalizeOfARefusedFile", {text("a.ini", "RES_BG"), bytes("a.ini.tinctora-backup", "old")},
      {"normalize", "a.ini"}, 1, "", interrupted("a.ini", {"a.ini.tinctora-backup"}) + headerWarning("a.ini"),
      {text("a.ini", "RES_BG")}},
+    {"NormalizeNamesTheCopiesOfEachFile",
+     {text("a.ini", kLoose), text("b.ini", kLoose), bytes("b.ini.tinctora-backup", "old")},
+     {"normalize", "a.ini", "b.ini"}, 0, saved("a.ini") + saved("b.ini"), interrupted("b.ini", {"b.ini.tinctora-backup"}),
+     {text("a.ini", kTidy), text("b.ini", kTidy), bytes("b.ini.tinctora-backup", "old")}},
 };
 INSTANTIATE_TEST_SUITE_P(InterruptedSaves, Cli, ::testing::ValuesIn(kInterruptedCases), caseName);
 #endif
@@ -851,11 +930,168 @@ const std::vector<CliCase> kUsageCases = {
     {"DiffOfOneFile", {text("a.ini", kGood)}, {"diff", "a.ini"}, 2, "", usageError("引数が足りません。"), {}},
     {"DiffOfThreeFiles", {text("a.ini", kGood)}, {"diff", "a.ini", "a.ini", "c.ini"}, 2, "",
      usageError("引数が多すぎます: c.ini"), {}},
+    {"NormalizeTwoFilesToOneOutput", {text("a.ini", kLoose), text("b.ini", kLoose)},
+     {"normalize", "a.ini", "b.ini", "-o", "c.ini"}, 2, "", usageError("引数が多すぎます: b.ini"),
+     {absent("c.ini"), text("a.ini", kLoose), text("b.ini", kLoose)}},
+    {"NormalizeToADirectory", {text("a.ini", kLoose)}, {"normalize", "--to-dir", "d", "a.ini"}, 2, "",
+     usageError("オプション --to-dir は normalize では使えません。"), {absent("d"), text("a.ini", kLoose)}},
+    {"PreviewToBothDestinations", {text("a.ini", kGood)}, {"preview", "a.ini", "-o", "a.html", "--to-dir", "d"}, 2, "",
+     usageError("--output と --to-dir は一緒に指定できません。"), {absent("a.html"), absent("d")}},
+    {"PreviewToDirWithoutFiles", {}, {"preview", "--to-dir", "d"}, 2, "", usageError("引数が足りません。"),
+     {absent("d")}},
     // After "--" a name that looks like an option is a file.
     {"DoubleDashEndsTheOptions", {text("--odd.ini", kGood)}, {"check", "--", "--odd.ini"}, 0,
      "{dir}/--odd.ini: OK\n", "", {}},
 };
 INSTANTIATE_TEST_SUITE_P(Usage, Cli, ::testing::ValuesIn(kUsageCases), caseName);
+
+// ---------------------------------------------------------------------------
+// A batch in one run writes the same files as runs of one file each, and
+// says the same things on each stream in the same order.
+
+struct OneByOneCase {
+    std::string name;
+    friend void PrintTo(const OneByOneCase& c, std::ostream* os) { *os << c.name; }
+    std::vector<Entry> given;
+    QStringList batch;
+    std::vector<QStringList> oneByOne;
+};
+
+// Every entry below root, by its path relative to it: a file's bytes, a
+// folder or a link's target.
+std::vector<std::pair<std::string, QByteArray>> treeOf(const QString& root)
+{
+    std::vector<std::pair<std::string, QByteArray>> tree;
+    const std::filesystem::path base(root.toStdU16String());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
+        const std::string name = entry.path().lexically_relative(base).generic_string();
+        const QString path = QString::fromStdU16String(entry.path().u16string());
+        if (entry.is_symlink())
+            tree.emplace_back(name, "link to " + QFile::encodeName(QFileInfo(path).symLinkTarget()));
+        else if (entry.is_directory())
+            tree.emplace_back(name, "folder");
+        else
+            tree.emplace_back(name, readBytes(path));
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+QString withoutDir(const QByteArray& printed, const QString& dir)
+{
+    return QString::fromUtf8(printed).replace(dir, QStringLiteral("{dir}"));
+}
+
+class BatchOfFiles : public ::testing::TestWithParam<OneByOneCase> {};
+
+TEST_P(BatchOfFiles, DoesWhatRunsOfOneFileDo)
+{
+    const OneByOneCase& c = GetParam();
+    ProgramFolder batchWork;
+    ProgramFolder oneWork;
+    for (const Entry& entry : c.given) {
+        create(batchWork.path(), entry);
+        create(oneWork.path(), entry);
+    }
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto before = treeOf(batchWork.path());
+    ASSERT_EQ(before, treeOf(oneWork.path()));
+
+    const ProcessRun batch = runProgram(batchWork.path(), c.batch);
+    int exitCode = 0;
+    QString out;
+    QString err;
+    for (const QStringList& arguments : c.oneByOne) {
+        const ProcessRun one = runProgram(oneWork.path(), arguments);
+        exitCode = std::max(exitCode, one.exitCode);
+        out += withoutDir(one.out, realPath(oneWork.path()));
+        err += withoutDir(one.err, realPath(oneWork.path()));
+    }
+
+    EXPECT_EQ(batch.exitCode, exitCode);
+    EXPECT_EQ(withoutDir(batch.out, realPath(batchWork.path())).toStdString(), out.toStdString());
+    EXPECT_EQ(withoutDir(batch.err, realPath(batchWork.path())).toStdString(), err.toStdString());
+    const auto batchTree = treeOf(batchWork.path());
+    const auto oneTree = treeOf(oneWork.path());
+    ASSERT_EQ(batchTree.size(), oneTree.size());
+    for (std::size_t i = 0; i < batchTree.size(); ++i) {
+        EXPECT_EQ(batchTree[i].first, oneTree[i].first);
+        expectSameBytes(batchTree[i].second, oneTree[i].second, QString::fromStdString(batchTree[i].first));
+    }
+    // Each case refuses some of its files and writes or prints for others.
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_TRUE(batchTree != before || !out.isEmpty());
+}
+
+// Old files that are converted, refused for each reason a conversion has,
+// converted but refused by the reader, or kept because their destination exists.
+const std::vector<Entry> kOldFiles = {
+    text("olds/a.ini", kOld),
+    text("olds/b.ini", kOldEmptyLine),
+    text("olds/c.ini", kOldB),
+    text("olds/d.ini", "// o\n// o\nA=BCD=0xFF\n"),
+    text("olds/e.ini", kOld),
+    bytes("olds/f.ini", kOld.toUtf8()),
+    text("olds/g.ini", "// o\n// o\nRES_BG=0xFF2030405\n"),
+    text("new/e.ini", "keep\n"),
+};
+const QStringList kOldNames = {"a", "b", "c", "d", "e", "f", "g"};
+
+std::vector<QStringList> eachOf(const QStringList& names, const std::function<QStringList(const QString&)>& line)
+{
+    std::vector<QStringList> lines;
+    for (const QString& name : names)
+        lines.push_back(line(name));
+    return lines;
+}
+
+QStringList olds(const QStringList& names)
+{
+    QStringList paths;
+    for (const QString& name : names)
+        paths << QStringLiteral("olds/%1.ini").arg(name);
+    return paths;
+}
+
+// Schemes accepted as they are, accepted and written otherwise, refused.
+const std::vector<Entry> kSchemes = {
+    text("a.ini", kGood),
+    text("b.ini", "RES_BG = 0xF00F\n"),
+    text("c.ini", kLoose),
+    bytes("d.ini", test::cp932Lines(kHeader) + kOtherForms),
+    text("sub/e.ini", kTidy + "RES_TEXT = 0x12\n"),
+    text("f.ini", kGood + "RES_TEXT 0xFFFF\n"),
+    folder("pages"),
+};
+const QStringList kSchemeNames = {"a.ini", "b.ini", "c.ini", "d.ini", "none.ini", "sub/e.ini", "f.ini"};
+
+QString pageFor(const QString& scheme)
+{
+    return QStringLiteral("pages/") + QFileInfo(scheme).completeBaseName() + QStringLiteral(".html");
+}
+
+const std::vector<OneByOneCase> kOneByOneCases = {
+    {"ConvertFiles", kOldFiles, QStringList{"convert", "--to-dir", "new"} + olds(kOldNames),
+     eachOf(kOldNames,
+            [](const QString& n) { return QStringList{"convert", "olds/" + n + ".ini", "new/" + n + ".ini"}; })},
+    {"ConvertAFolder", kOldFiles, {"convert", "--to-dir", "new", "olds"},
+     eachOf(kOldNames,
+            [](const QString& n) { return QStringList{"convert", "olds/" + n + ".ini", "new/" + n + ".ini"}; })},
+    {"ConvertWithForce", kOldFiles, QStringList{"convert", "-f", "--to-dir", "new"} + olds(kOldNames),
+     eachOf(kOldNames,
+            [](const QString& n) { return QStringList{"convert", "-f", "olds/" + n + ".ini", "new/" + n + ".ini"}; })},
+    {"Normalize", kSchemes, QStringList{"normalize"} + kSchemeNames,
+     eachOf(kSchemeNames, [](const QString& n) { return QStringList{"normalize", n}; })},
+    {"PreviewToDir", kSchemes, QStringList{"preview", "--to-dir", "pages"} + kSchemeNames,
+     eachOf(kSchemeNames, [](const QString& n) { return QStringList{"preview", n, "--output", pageFor(n)}; })},
+    {"Check", kSchemes, QStringList{"check"} + kSchemeNames,
+     eachOf(kSchemeNames, [](const QString& n) { return QStringList{"check", n}; })},
+    {"CheckContrast", kSchemes, QStringList{"check", "--contrast", "--min", "4.5"} + kSchemeNames,
+     eachOf(kSchemeNames, [](const QString& n) { return QStringList{"check", "--contrast", "--min", "4.5", n}; })},
+};
+INSTANTIATE_TEST_SUITE_P(OneByOne, BatchOfFiles, ::testing::ValuesIn(kOneByOneCases),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(CliHelp, PrintsTheUsageAndTheCommandsOnStandardOutput)
 {
@@ -978,6 +1214,10 @@ const std::vector<NameCase> kNameCases = {
      unrepresentable("{dir}/{shown}"), {"color.ini"}},
     {"NormalizeOutputThatIsNotUtf8", {text("color.ini", kLoose)}, false,
      {"normalize", "color.ini", "--output", "{name}"}, "", unrepresentable("{dir}/{shown}"), {"color.ini"}},
+    {"NormalizeNamesTheFileAndGoesOn", {text("a.ini", kLoose)}, true, {"normalize", "olds/{name}", "a.ini"},
+     saved("a.ini"), unrepresentable("{dir}/olds/{shown}"), {"a.ini", "olds", "olds/{name}"}},
+    {"PreviewToDirNamesTheFileAndGoesOn", {text("a.ini", kGood)}, true, {"preview", "--to-dir", "pages", "olds/{name}", "a.ini"},
+     "", unrepresentable("{dir}/olds/{shown}"), {"a.ini", "olds", "olds/{name}", "pages", "pages/a.html"}},
     {"ToDirThatIsNotUtf8", {text("old.ini", kOld)}, false, {"convert", "--to-dir", "{name}", "old.ini"}, "",
      unrepresentable("{dir}/{shown}"), {"old.ini"}},
     // The folder's other files are converted; the one it cannot name is named and skipped.
@@ -1197,6 +1437,8 @@ const std::vector<CliCase> kUnwritableCases = {
     {"PreviewToAPage", {text("color.ini", kGood), folder("locked")},
      {"preview", "color.ini", "--output", "locked/page.html"}, 1, "", writeFailure("locked/page.html"),
      {absent("locked/page.html")}},
+    {"PreviewABatch", {text("color.ini", kGood), folder("locked")}, {"preview", "--to-dir", "locked", "color.ini"}, 1,
+     "", writeFailure("locked/color.html"), {absent("locked/color.html")}},
 };
 INSTANTIATE_TEST_SUITE_P(Destination, Unwritable, ::testing::ValuesIn(kUnwritableCases), caseName);
 
@@ -1359,6 +1601,37 @@ TEST_P(SameAsTheWindow, NormalizeWritesWhatTheWindowSaves)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     expectSameBytes(readBytes(work.file(QStringLiteral("scheme.ini"))),
                     readBytes(program.file(QStringLiteral("color.ini"))), QStringLiteral("scheme.ini"));
+}
+
+TEST_P(SameAsTheWindow, PreviewToDirWritesThePageOfTheWindowForEachScheme)
+{
+    startWindow(GetParam().document());
+    const QByteArray page = readBytes(window->previewPagePath());
+    ASSERT_FALSE(page.isEmpty());
+    work.write(QStringLiteral("scheme.ini"), GetParam().document());
+    ASSERT_TRUE(QDir().mkpath(work.file(QStringLiteral("sub"))));
+    work.write(QStringLiteral("sub/other.ini"), GetParam().document());
+
+    const ProcessRun run = runProgram(work.path(), {"preview", "--to-dir", "pages", "scheme.ini", "sub/other.ini"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    for (const QString& name : {QStringLiteral("pages/scheme.html"), QStringLiteral("pages/other.html")})
+        expectSameBytes(readBytes(work.file(name)), page, name);
+}
+
+TEST_P(SameAsTheWindow, NormalizeOfManyFilesWritesWhatTheWindowSavesForEach)
+{
+    startWindow(GetParam().document());
+    ASSERT_TRUE(window->SaveColorIni());
+    const QByteArray saved = readBytes(program.file(QStringLiteral("color.ini")));
+    for (const QString& name : {QStringLiteral("a.ini"), QStringLiteral("b.ini")})
+        work.write(name, GetParam().document());
+
+    const ProcessRun run = runProgram(work.path(), {"normalize", "a.ini", "b.ini"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const QString& name : {QStringLiteral("a.ini"), QStringLiteral("b.ini")})
+        expectSameBytes(readBytes(work.file(name)), saved, name);
 }
 
 const std::vector<WindowCase> kWindowCases = {

@@ -45,6 +45,31 @@ TEST_P(SameFile, TellsNamesOfOneFileApart)
     EXPECT_EQ(sameFile(other, scheme), GetParam().same) << "not symmetric";
 }
 
+// A batch asks a set of the files it read or wrote instead of each of them:
+// the answer must be the one sameFile gives, either way round, among others.
+TEST_P(SameFile, ASetOfFilesAnswersAsSameFile)
+{
+#ifdef Q_OS_WIN
+    if (GetParam().posixOnly)
+        GTEST_SKIP() << "links of this kind are made otherwise on Windows";
+#endif
+    test::ProgramFolder dir;
+    const QString scheme = dir.write(QStringLiteral("scheme.ini"), QByteArray("x"));
+    const QString other = GetParam().other(dir.path());
+    const QString unrelated = dir.write(QStringLiteral("unrelated.ini"), QByteArray("y"));
+    FileSet withScheme;
+    withScheme.add(unrelated);
+    withScheme.add(scheme);
+    withScheme.add(QDir(dir.path()).filePath(QStringLiteral("later.ini")));
+    EXPECT_EQ(withScheme.contains(other), GetParam().same) << other.toStdString();
+    FileSet withOther;
+    withOther.add(unrelated);
+    withOther.add(other);
+    EXPECT_EQ(withOther.contains(scheme), GetParam().same) << "not symmetric";
+    EXPECT_TRUE(withOther.contains(unrelated));
+    EXPECT_FALSE(FileSet().contains(scheme));
+}
+
 QString in(const QString& folder, const char* name)
 {
     return QDir::toNativeSeparators(folder + u'/' + QString::fromUtf8(name));
