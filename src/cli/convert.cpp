@@ -22,6 +22,9 @@ class Conversion {
 public:
     Conversion(bool force, QIODevice& out, QIODevice& err) : m_force(force), m_out(out), m_err(err) {}
 
+    // The files of the batch, so that none of them is taken as a destination.
+    void addSource(const QString& source) { m_sources.add(source); }
+
     // One old file to one new file; false when it was refused or not written.
     bool convert(const QString& source, const QString& destination)
     {
@@ -32,6 +35,11 @@ public:
         };
         if (const auto refusal = refuseConversion(source, destination))
             return refuse(refusalText(*refusal));
+        // Another source of the batch, read before or after this one: --force
+        // must not let a conversion replace a file the user asked to convert.
+        if (m_sources.contains(destination))
+            return refuse(shownFileName(destination) + kCrLf + kCrLf +
+                          QStringLiteral("この実行で変換するファイルのため、変換後のファイルで上書きしません。"));
         // Two sources of one name in a batch land on one destination: the
         // second would silently replace the first one's result.
         if (m_written.contains(destination))
@@ -78,6 +86,7 @@ private:
     QIODevice& m_out;
     QIODevice& m_err;
     FileSet m_written;
+    FileSet m_sources;
 };
 
 }  // namespace
@@ -95,17 +104,29 @@ int convert(const CommandLine& line, QIODevice& out, QIODevice& err)
     const QString folder = fullPath(*line.toDir);
     if (!makeTargetFolder(*line.toDir, err))
         return kExitRefused;
+    // Every operand is listed before anything is written, so that each
+    // destination is known not to be a source of the batch.
     int result = kExitSuccess;
+    std::vector<std::pair<QString, std::vector<BatchEntry>>> listed;
     for (const QString& operand : line.operands) {
+        if (!isRepresentable(operand)) {
+            listed.push_back({operand, {}});
+            continue;
+        }
+        const QString path = fullPath(operand);
+        listed.push_back({operand, batchEntries(path, QStringLiteral("通常のファイルではないため、変換しませんでした。"))});
+        for (const BatchEntry& entry : listed.back().second) {
+            if (entry.refusal.isEmpty())
+                conversion.addSource(entry.path);
+        }
+    }
+    for (const auto& [operand, entries] : listed) {
         if (refuseUnrepresentable(err, {&operand})) {
             result = kExitRefused;
             continue;
         }
-        const QString path = fullPath(operand);
-        const std::vector<BatchEntry> entries =
-            batchEntries(path, QStringLiteral("通常のファイルではないため、変換しませんでした。"));
         if (entries.empty()) {
-            say(err, shownFileName(path) + kCrLf + kCrLf + QStringLiteral("変換する.iniファイルがありません。"));
+            say(err, shownFileName(fullPath(operand)) + kCrLf + kCrLf + QStringLiteral("変換する.iniファイルがありません。"));
             result = kExitRefused;
         }
         // One refused or skipped file does not stop the others.

@@ -590,6 +590,16 @@ const std::vector<CliCase> kBatchCases = {
      {"convert", "--force", "--to-dir", "new", "olds/a.ini", "olds/b.ini"}, 1, converted("new/a.ini"),
      "{dir}/new/b.ini\n\n同じ名前のファイルをこの実行で既に変換したため、上書きしません。\n",
      {text("new/a.ini", kNew), text("new/b.ini", kNew)}},
+    // A destination that is another source of the batch: --force once had
+    // the first source converted over it before it was read.
+    {"ADestinationThatIsALaterSourceIsRefused", {text("x/a.ini", kOld), text("d/a.ini", kOldB)},
+     {"convert", "--force", "--to-dir", "d", "x/a.ini", "d/a.ini"}, 1, "",
+     "{dir}/d/a.ini\n\nこの実行で変換するファイルのため、変換後のファイルで上書きしません。\n" + samePath("d/a.ini"),
+     {text("d/a.ini", kOldB), text("x/a.ini", kOld)}},
+    {"ADestinationThatIsAnEarlierSourceIsRefused", {text("x/a.ini", kOld), text("d/a.ini", kOldB)},
+     {"convert", "--force", "--to-dir", "d", "d/a.ini", "x/a.ini"}, 1, "",
+     samePath("d/a.ini") + "{dir}/d/a.ini\n\nこの実行で変換するファイルのため、変換後のファイルで上書きしません。\n",
+     {text("d/a.ini", kOldB), text("x/a.ini", kOld)}},
 };
 INSTANTIATE_TEST_SUITE_P(Batch, Cli, ::testing::ValuesIn(kBatchCases), caseName);
 
