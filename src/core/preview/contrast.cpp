@@ -1,5 +1,6 @@
 #include "core/preview/contrast.h"
 
+#include "core/preview/pagetags.h"
 #include "core/text/textlines.h"
 
 #include <algorithm>
@@ -40,64 +41,36 @@ double contrastRatio(std::u16string_view colour1, std::u16string_view colour2)
 std::vector<ContrastPair> contrastPairs(const PreviewPage& page, Vision vision)
 {
     const std::u16string_view text = page.text;
-    // The open tables, rows and cells, each with the key of its background
-    // slot when it has one.
-    struct Open {
-        std::u16string_view tag;
-        std::optional<PreviewPage::Slot> background;
-    };
-    std::vector<Open> open;
     std::vector<ContrastPair> pairs;
     std::u16string section;
-    auto slot = page.colourSlots.begin();
-    for (std::size_t at = text.find(u'<'); at != std::u16string_view::npos; at = text.find(u'<', at + 1)) {
-        const std::size_t end = text.find(u'>', at);
-        if (end == std::u16string_view::npos)
-            break;
-        // The slot inside this tag, if any (slots stand in page order).
-        while (slot != page.colourSlots.end() && slot->position < at)
-            ++slot;
-        const bool hasSlot = slot != page.colourSlots.end() && slot->position < end;
-        const std::u16string_view tag = text.substr(at + 1, end - at - 1);
-        const std::u16string_view name = tag.substr(0, tag.find(u' '));
-        if (name == u"table" || name == u"tr" || name == u"td") {
-            const bool background = hasSlot && slot->position >= 10 && startsWith(text.substr(slot->position - 10), u"bgcolor=\"#");
-            open.push_back({name, background ? std::optional(*slot) : std::nullopt});
-        } else if (name == u"/table" || name == u"/tr" || name == u"/td") {
-            const std::u16string_view closed = name.substr(1);
-            while (!open.empty()) {
-                const bool match = open.back().tag == closed;
-                open.pop_back();
-                if (match)
-                    break;
-            }
-        } else if (name == u"a" && startsWith(tag, u"a name=\"")) {
-            const std::u16string_view rest = tag.substr(8);
+    forEachPageTag(page, [&](const PageTag& tag) {
+        if (tag.name == u"a" && startsWith(tag.tag, u"a name=\"")) {
+            const std::u16string_view rest = tag.tag.substr(8);
             section = rest.substr(0, rest.find(u'"'));
-        } else if (name == u"font" && hasSlot) {
-            const auto background = std::find_if(open.rbegin(), open.rend(), [](const Open& o) { return o.background; });
-            if (background == open.rend())
-                continue;
-            const PreviewPage::Slot backgroundSlot = *background->background;
-            const std::size_t textKey = slot->key, backgroundKey = backgroundSlot.key;
-            const bool listed = std::any_of(pairs.begin(), pairs.end(), [&](const ContrastPair& p) {
-                return p.section == section && p.textKey == page.keys[textKey].name &&
-                       p.backgroundKey == page.keys[backgroundKey].name;
-            });
-            if (listed)
-                continue;
-            ContrastPair pair;
-            pair.section = section;
-            pair.textKey = page.keys[textKey].name;
-            pair.backgroundKey = page.keys[backgroundKey].name;
-            pair.pageTextColour = text.substr(slot->position, 6);
-            pair.pageBackgroundColour = text.substr(backgroundSlot.position, 6);
-            pair.textColour = seenColour(vision, pair.pageTextColour);
-            pair.backgroundColour = seenColour(vision, pair.pageBackgroundColour);
-            pair.ratio = contrastRatio(pair.textColour, pair.backgroundColour);
-            pairs.push_back(std::move(pair));
+            return;
         }
-    }
+        if (tag.name != u"font" || !tag.slot || !tag.background)
+            return;
+        const PreviewPage::Slot& textSlot = page.colourSlots[*tag.slot];
+        const PreviewPage::Slot& backgroundSlot = page.colourSlots[*tag.background];
+        const std::u16string& textKey = page.keys[textSlot.key].name;
+        const std::u16string& backgroundKey = page.keys[backgroundSlot.key].name;
+        const bool listed = std::any_of(pairs.begin(), pairs.end(), [&](const ContrastPair& p) {
+            return p.section == section && p.textKey == textKey && p.backgroundKey == backgroundKey;
+        });
+        if (listed)
+            return;
+        ContrastPair pair;
+        pair.section = section;
+        pair.textKey = textKey;
+        pair.backgroundKey = backgroundKey;
+        pair.pageTextColour = text.substr(textSlot.position, 6);
+        pair.pageBackgroundColour = text.substr(backgroundSlot.position, 6);
+        pair.textColour = seenColour(vision, pair.pageTextColour);
+        pair.backgroundColour = seenColour(vision, pair.pageBackgroundColour);
+        pair.ratio = contrastRatio(pair.textColour, pair.backgroundColour);
+        pairs.push_back(std::move(pair));
+    });
     return pairs;
 }
 
