@@ -10,18 +10,25 @@
 #include "gui/preview/webview.h"
 #include "support/testfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextDocument>
+#include <QThread>
 
 #include "core/preview/contrast.h"
+#include "files/textfile.h"
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace tinctora {
 namespace {
@@ -268,6 +275,82 @@ TEST(Gallery, WithAVisionSaysWhichAndShowsItsPictures)
     const QImage seen = rendered({QStringLiteral("render"), QStringLiteral("--vision"), QStringLiteral("tritanopia"), scheme,
                                   QStringLiteral("-o"), png});
     EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == seen);
+}
+
+// ---- pictures drawn on many threads
+
+// The shipped sample with its colours changed in a way of its own for each
+// n, so that no two pages are alike.
+QString variedSample(int n)
+{
+    const TextFileText read = readTextFile(test::shippedFile(QStringLiteral("color.ini")));
+    EXPECT_FALSE(read.error);
+    QString text = qs(read.text);
+    const QRegularExpression colour(QStringLiteral("= 0xF([0-9A-Fa-f]{3})"));
+    QString varied;
+    qsizetype from = 0;
+    int k = 0;
+    for (auto it = colour.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        varied += QStringView(text).sliced(from, match.capturedStart() - from);
+        QString digits;
+        for (const QChar c : match.captured(1))
+            digits += QString::number((QString(c).toInt(nullptr, 16) * (2 * n + 1) + n + k++) % 16, 16).toUpper();
+        varied += QStringLiteral("= 0xF") + digits;
+        from = match.capturedEnd();
+    }
+    varied += QStringView(text).sliced(from);
+    return varied.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// What the window's view shows of the page, scrolled down to y.
+QImage viewShows(WebView& view, int y)
+{
+    view.verticalScrollBar()->setValue(y);
+    QCoreApplication::processEvents();
+    return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A picture is drawn by a plain document on a thread of its own, from what
+// the view lays its page out with: every row of it is what the window's view
+// shows there, scrolled down to it, pixel for pixel.
+TEST(Picture, DrawnOffTheGuiThreadIsWhatTheWindowsViewShows)
+{
+    const PictureLayout layout = viewPictureLayout();
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        const std::u16string text = n == 0 ? test::scheme({u"RES_BG = 0xF00F", u"MENU_WIN_BG = 0xFF00"})
+                                           : variedSample(n).replace(u'\n', QStringLiteral("\r\n")).toStdU16String();
+        const PreviewPage page = previewPage(text, app::baseCaption(), app::kSampleWebAddress);
+        QImage drawn;
+        const std::unique_ptr<QThread> thread(QThread::create([&] { drawn = previewPicture(layout, page); }));
+        thread->start();
+        thread->wait();
+        ASSERT_FALSE(drawn.isNull());
+
+        // The view as the window shows the page, with its colour slots.
+        WebView view;
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.resize(previewViewSize(QGuiApplication::primaryScreen()));
+        view.show();
+        QCoreApplication::processEvents();
+        view.showPage(QStringLiteral("preview.html"), page);
+        const int shownHeight = view.viewport()->height();
+        ASSERT_EQ(drawn.width(), view.viewport()->width());
+        ASSERT_GT(drawn.height(), shownHeight);
+        int compared = 0;
+        for (int y = 0; y < drawn.height(); y += shownHeight) {
+            // The view scrolls no further than its page's foot.
+            const int top = std::min(y, view.verticalScrollBar()->maximum());
+            const QImage shown = viewShows(view, top);
+            ASSERT_EQ(view.verticalScrollBar()->value(), top);
+            const int rows = std::min(drawn.height(), top + shownHeight) - y;
+            EXPECT_TRUE(drawn.copy(0, y, drawn.width(), rows) == shown.copy(0, y - top, shown.width(), rows))
+                << "rows " << y << " to " << y + rows;
+            compared += rows;
+        }
+        EXPECT_EQ(compared, drawn.height());
+    }
 }
 
 #ifdef TINCTORA_HTML5_CHECKER
