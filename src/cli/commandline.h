@@ -41,6 +41,7 @@ enum Option : unsigned {
     kSuggest = 1u << 8,
     kVision = 1u << 9,
     kSort = 1u << 10,
+    kJobs = 1u << 11,
 };
 
 struct CommandLine {
@@ -59,6 +60,8 @@ struct CommandLine {
     Vision vision = Vision::Normal;
     std::optional<QString> sortText;
     bool sortByContrast = false;  // --sort contrast
+    std::optional<QString> jobsText;
+    int jobs = 0;  // --jobs: the threads that draw pictures; 0: one per core
     bool help = false;
     bool version = false;
     QString error;  // the first thing wrong with the line, if anything

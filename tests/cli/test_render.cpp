@@ -353,6 +353,87 @@ TEST(Picture, DrawnOffTheGuiThreadIsWhatTheWindowsViewShows)
     }
 }
 
+// A batch with everything a batch can meet: schemes of all kinds of colours,
+// one that is refused, two of one name, a name for a picture that is a
+// scheme's.
+struct Batch {
+    test::ProgramFolder dir;
+    QStringList schemes;
+    Batch()
+    {
+        for (int n = 0; n < 12; ++n)
+            schemes << dir.writeLines(QStringLiteral("s%1.ini").arg(n, 2, 10, QLatin1Char('0')), variedSample(n));
+        schemes.insert(3, dir.writeLines(QStringLiteral("broken.ini"), QStringLiteral("not a scheme\n")));
+        QDir(dir.path()).mkdir(QStringLiteral("other"));
+        schemes.insert(7, dir.writeLines(QStringLiteral("other/s05.ini"), variedSample(20)));
+    }
+};
+
+CliRun renderedWith(const Batch& batch, const QString& jobs, const QString& folder)
+{
+    QStringList arguments{QStringLiteral("render"), QStringLiteral("--to-dir"), folder};
+    if (!jobs.isEmpty())
+        arguments << QStringLiteral("--jobs") << jobs;
+    CliRun r = run(arguments + batch.schemes);
+    // The messages name the folder of each run.
+    r.out.replace(folder, QStringLiteral("{out}"));
+    r.err.replace(folder, QStringLiteral("{out}"));
+    return r;
+}
+
+TEST(RenderBatch, DrawsTheSamePicturesAndSaysTheSameWithOneThreadAndMany)
+{
+    const Batch batch;
+    const QString one = batch.dir.file(QStringLiteral("one"));
+    const CliRun alone = renderedWith(batch, QStringLiteral("1"), one);
+    EXPECT_EQ(alone.exitCode, 1);
+    EXPECT_EQ(alone.out.count(u'\n'), 12) << alone.out.toStdString();
+    EXPECT_TRUE(alone.err.contains(QStringLiteral("同じ名前の絵をこの実行で既に書き出したため"))) << alone.err.toStdString();
+    const QStringList pictures = QDir(one).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(pictures.size(), 12);
+    for (const QString& jobs : {QStringLiteral("3"), QStringLiteral("16"), QString()}) {
+        SCOPED_TRACE(jobs.toStdString());
+        const QString many = batch.dir.file(QStringLiteral("many") + jobs);
+        const CliRun r = renderedWith(batch, jobs, many);
+        EXPECT_EQ(r.exitCode, alone.exitCode);
+        EXPECT_EQ(r.out, alone.out);
+        EXPECT_EQ(r.err, alone.err);
+        EXPECT_EQ(QDir(many).entryList(QDir::Files, QDir::Name), pictures);
+        for (const QString& picture : pictures)
+            EXPECT_EQ(test::readBytes(QDir(many).filePath(picture)), test::readBytes(QDir(one).filePath(picture)))
+                << picture.toStdString();
+    }
+}
+
+TEST(GalleryBatch, WritesTheSamePageAndSaysTheSameWithOneThreadAndMany)
+{
+    const Batch batch;
+    // An entry that is no file is named and left off the page.
+    ASSERT_TRUE(QDir(batch.dir.path()).mkdir(QStringLiteral("folder.ini")));
+    const QString page = batch.dir.file(QStringLiteral("page.html"));
+    for (const QStringList& order : {QStringList{}, QStringList{QStringLiteral("--sort"), QStringLiteral("contrast")}}) {
+        SCOPED_TRACE(order.join(u' ').toStdString());
+        const QStringList arguments = QStringList{QStringLiteral("gallery"), batch.dir.path(), QStringLiteral("-o"), page} + order;
+        const CliRun alone = run(arguments + QStringList{QStringLiteral("--jobs"), QStringLiteral("1")});
+        EXPECT_EQ(alone.exitCode, 1);
+        EXPECT_EQ(alone.out, page + u'\n');
+        EXPECT_EQ(alone.err.count(QStringLiteral("\n\n")), 2) << alone.err.toStdString();
+        const QByteArray bytes = test::readBytes(page);
+        EXPECT_EQ(QString::fromUtf8(bytes).count(QStringLiteral("<img ")), 12);
+        for (const QString& jobs : {QStringLiteral("4"), QStringLiteral("32")}) {
+            SCOPED_TRACE(jobs.toStdString());
+            const CliRun r = run(arguments + QStringList{QStringLiteral("--jobs"), jobs});
+            EXPECT_EQ(r.exitCode, alone.exitCode);
+            EXPECT_EQ(r.out, alone.out);
+            EXPECT_EQ(r.err, alone.err);
+            EXPECT_EQ(test::readBytes(page), bytes);
+        }
+        const CliRun cores = run(arguments);
+        EXPECT_EQ(cores.err, alone.err);
+        EXPECT_EQ(test::readBytes(page), bytes);
+    }
+}
+
 #ifdef TINCTORA_HTML5_CHECKER
 // The page is checked by html5lib's strict parser, which refuses what the
 // HTML5 parsing rules call an error: a list inside a paragraph was one.
