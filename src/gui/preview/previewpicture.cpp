@@ -128,8 +128,10 @@ QImage previewPicture(const PictureLayout& layout, const PreviewPage& page, Visi
     document.setDefaultStyleSheet(layout.styleSheet);
     document.setDefaultTextOption(layout.textOption);
     document.setUseDesignMetrics(layout.designMetrics);
-    document.setHtml(pageMarkupForView(qs(page.text)));
+    // The width first, as the view has it before it is given a page: the
+    // page is then laid out once, not once unbounded and again at the width.
     document.setTextWidth(layout.width);
+    document.setHtml(pageMarkupForView(qs(page.text)));
 
     // The page's last line, then the margin the page has above its first one.
     const qreal foot = drawnHeight(document) + document.documentMargin();
