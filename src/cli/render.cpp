@@ -15,9 +15,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +70,29 @@ std::size_t aheadOf(int threads)
     return static_cast<std::size_t>(threads) * 2;
 }
 
+// Files as sameFile() tells them apart, gathered so that each name is asked
+// about once: a batch of hundreds of schemes would otherwise ask the system
+// about every pair, and the pictures would wait for it.
+class FileNames {
+public:
+    void add(const QString& path)
+    {
+        if (const auto identity = identityOf(path))
+            m_identities.insert(*identity);
+        m_folded.insert(foldedName(path));
+    }
+    // Whether one of them and path are two names of one file.
+    bool holds(const QString& path) const
+    {
+        const auto identity = identityOf(path);
+        return (identity && m_identities.count(*identity) != 0) || m_folded.contains(foldedName(path));
+    }
+
+private:
+    std::set<FileIdentity> m_identities;
+    QSet<QString> m_folded;
+};
+
 bool refusePictures(QIODevice& err)
 {
     if (canDrawPictures())
@@ -84,10 +109,10 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
         return kExitRefused;
     if (line.toDir && !makeTargetFolder(*line.toDir, err))
         return kExitRefused;
-    QStringList schemes;
+    FileNames schemes;
     for (const QString& operand : line.operands) {
         if (isRepresentable(operand))
-            schemes << fullPath(operand);
+            schemes.add(fullPath(operand));
     }
     // Each scheme is read and drawn on a thread of its own; what is refused,
     // written and said is decided here, in the order of the operands, as if
@@ -105,7 +130,7 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
             drawn.png = previewPng(layout, document.text, line.vision);
         return drawn;
     };
-    QStringList written;
+    FileNames written;
     int result = kExitSuccess;
     const auto take = [&](std::size_t i, Drawn drawn) {
         const QString& operand = line.operands[static_cast<qsizetype>(i)];
@@ -116,10 +141,9 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
         const QString destination =
             line.output ? fullPath(*line.output)
                         : fullPath(QDir(*line.toDir).filePath(QFileInfo(operand).completeBaseName() + QStringLiteral(".png")));
-        const auto isDestination = [&](const QString& file) { return sameFile(file, destination); };
         // A slip of the keyboard, or a scheme whose name ends in .png, must not
         // have a scheme replaced by a picture.
-        if (std::any_of(schemes.cbegin(), schemes.cend(), isDestination)) {
+        if (schemes.holds(destination)) {
             say(err, shownFileName(destination) + kCrLf + kCrLf +
                          QStringLiteral("読み込んだcolor.iniにプレビューの絵を上書きすることはできません。"));
             result = kExitRefused;
@@ -127,7 +151,7 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
         }
         // Two schemes of one name in a batch land on one picture: the second
         // would silently replace the first one's.
-        if (std::any_of(written.cbegin(), written.cend(), isDestination)) {
+        if (written.holds(destination)) {
             say(err, shownFileName(destination) + kCrLf + kCrLf +
                          QStringLiteral("同じ名前の絵をこの実行で既に書き出したため、上書きしません。"));
             result = kExitRefused;
@@ -142,7 +166,7 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
             result = kExitRefused;
             return true;
         }
-        written << destination;
+        written.add(destination);
         say(out, shownFileName(destination));
         return true;
     };
