@@ -22,9 +22,13 @@ const Command kCommands[] = {
     {"convert", kForce | kToDir, 2, 2, 1, -1, false, convert},
     {"preview", kOutput | kToDir, 1, 1, 1, -1, false, preview},
     {"normalize", kOutput | kOutputTakesOne, 1, -1, 1, 1, false, normalize},
-    {"render", kToDir | kOutput | kOutputOrToDir | kVision, 1, 1, 1, -1, true, render},
-    {"gallery", kOutput | kOutputNeeded | kVision | kSort, 1, 1, 1, 1, true, gallery},
+    {"render", kToDir | kOutput | kOutputOrToDir | kVision | kJobs, 1, 1, 1, -1, true, render},
+    {"gallery", kOutput | kOutputNeeded | kVision | kSort | kJobs, 1, 1, 1, 1, true, gallery},
 };
+
+// Each thread that draws has fonts and pictures of its own: far more threads
+// than any machine has cores would only fill the memory.
+constexpr int kMostJobs = 256;
 
 const Command* commandNamed(const QString& name)
 {
@@ -47,6 +51,7 @@ struct Options {
     QCommandLineOption format{QStringLiteral("format"), {}, QStringLiteral("FORMAT")};
     QCommandLineOption vision{QStringLiteral("vision"), {}, QStringLiteral("VISION")};
     QCommandLineOption sort{QStringLiteral("sort"), {}, QStringLiteral("ORDER")};
+    QCommandLineOption jobs{QStringLiteral("jobs"), {}, QStringLiteral("N")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption version{{QStringLiteral("V"), QStringLiteral("version")}};
 };
@@ -57,7 +62,7 @@ QString longName(const Options& options, const QString& argument)
     const QString name = argument.section(u'=', 0, 0).remove(QRegularExpression(QStringLiteral("^--?")));
     for (const QCommandLineOption* option :
          {&options.force, &options.toDir, &options.output, &options.contrast, &options.minimum, &options.suggest,
-          &options.format, &options.vision, &options.sort, &options.help, &options.version}) {
+          &options.format, &options.vision, &options.sort, &options.jobs, &options.help, &options.version}) {
         if (option->names().contains(name))
             return QStringLiteral("--") + option->names().constLast();
     }
@@ -78,8 +83,8 @@ QString synopsis()
         "  tinctora-cli preview --to-dir DIR FILE...\n"
         "  tinctora-cli normalize FILE [--output OUT]\n"
         "  tinctora-cli normalize FILE...\n"
-        "  tinctora-cli render [--vision VISION] SCHEME... (--output FILE.png | --to-dir DIR)\n"
-        "  tinctora-cli gallery [--vision VISION] [--sort contrast] DIR --output PAGE.html\n"
+        "  tinctora-cli render [--vision VISION] [--jobs N] SCHEME... (--output FILE.png | --to-dir DIR)\n"
+        "  tinctora-cli gallery [--vision VISION] [--sort contrast] [--jobs N] DIR --output PAGE.html\n"
         "  tinctora-cli --help\n"
         "  tinctora-cli --version");
 }
@@ -129,6 +134,8 @@ QString helpText()
                             "                     (render、gallery、check --contrast)。\n"
                             "  --format FORMAT    text(既定)かjsonです(check、diff)。\n"
                             "  --sort ORDER       name(既定、名前順)かcontrast(読みにくい順)です(gallery)。\n"
+                            "  --jobs N           絵を並行して描く数です。1から256まで、既定はコアの数\n"
+                            "                     (render、gallery)。\n"
                             "  -o, --output FILE  書き出し先のファイルです(preview、normalize、render、gallery)。\n"
                             "  -h, --help         このヘルプを表示します。\n"
                             "  -V, --version      バージョンを表示します。\n"
@@ -149,7 +156,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const Options options;
     QCommandLineParser parser;
     parser.addOptions({options.force, options.toDir, options.output, options.contrast, options.minimum,
-                       options.suggest, options.format, options.vision, options.sort, options.help, options.version});
+                       options.suggest, options.format, options.vision, options.sort, options.jobs, options.help,
+                       options.version});
     // QCommandLineParser takes the program name first.
     const bool parsed = parser.parse(QStringList{QStringLiteral("tinctora-cli")} + arguments);
     line.help = parser.isSet(options.help);
@@ -198,6 +206,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     takeValue(options.format, line.formatText);
     takeValue(options.vision, line.visionText);
     takeValue(options.sort, line.sortText);
+    takeValue(options.jobs, line.jobsText);
     line.operands = parser.positionalArguments();
     const QString name = line.operands.isEmpty() ? QString() : line.operands.takeFirst();
     // Before the operands are counted: "convert *.ini" may name two files.
@@ -251,17 +260,26 @@ CommandLine parseCommandLine(const QStringList& arguments)
             fail(QStringLiteral("オプション --sort には name か contrast を指定してください: %1")
                      .arg(shownFileName(*line.sortText)));
     }
+    if ((command->options & kJobs) && line.jobsText) {
+        bool number = false;
+        line.jobs = line.jobsText->toInt(&number);
+        if (!number || line.jobs < 1 || line.jobs > kMostJobs)
+            fail(QStringLiteral("オプション --jobs には1から%1までの整数を指定してください: %2")
+                     .arg(kMostJobs)
+                     .arg(shownFileName(*line.jobsText)));
+    }
     const std::pair<Option, bool> given[] = {{kContrast, line.contrast},
                                              {kMinimum, line.minimumText.has_value()},
                                              {kSuggest, line.suggest},
                                              {kVision, line.visionText.has_value()},
                                              {kFormat, line.formatText.has_value()},
                                              {kSort, line.sortText.has_value()},
+                                             {kJobs, line.jobsText.has_value()},
                                              {kForce, line.force},
                                              {kToDir, line.toDir.has_value()},
                                              {kOutput, line.output.has_value()}};
     const char* const names[] = {"--contrast", "--min",   "--suggest", "--vision", "--format",
-                                 "--sort",     "--force", "--to-dir",  "--output"};
+                                 "--sort",     "--jobs",  "--force",   "--to-dir", "--output"};
     for (std::size_t i = 0; i < std::size(given); ++i) {
         if (given[i].second && !(command->options & given[i].first))
             fail(QStringLiteral("オプション %1 は %2 では使えません。").arg(QLatin1String(names[i]), name));

@@ -42,6 +42,7 @@ enum Option : unsigned {
     kVision = 1u << 9,
     kSort = 1u << 10,
     kOutputTakesOne = 1u << 11,  // with --output, one operand only
+    kJobs = 1u << 12,
 };
 
 struct CommandLine {
@@ -60,6 +61,8 @@ struct CommandLine {
     Vision vision = Vision::Normal;
     std::optional<QString> sortText;
     bool sortByContrast = false;  // --sort contrast
+    std::optional<QString> jobsText;
+    int jobs = 0;  // --jobs: the threads that draw pictures; 0: one per core
     bool help = false;
     bool version = false;
     QString error;  // the first thing wrong with the line, if anything

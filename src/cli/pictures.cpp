@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImageWriter>
+#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -36,13 +37,6 @@ QString readability(const std::vector<ContrastPair>& below, double minimum)
     return text;
 }
 
-// A scheme of the page with what its place on it is decided by.
-struct Shown {
-    const GalleryEntry* entry;
-    std::vector<ContrastPair> below;
-    double worst = std::numeric_limits<double>::infinity();  // its least readable pair
-};
-
 }  // namespace
 
 bool canDrawPictures()
@@ -65,42 +59,62 @@ QString visionName(Vision vision)
     return {};
 }
 
-QByteArray previewPng(const std::u16string& documentText, Vision vision)
+int pictureThreads(int jobs)
+{
+    // Qt draws text into an image on any thread on every platform it runs
+    // on (the question Qt 4 had for it, whether it could, always said yes
+    // from Qt 5 on and is gone from Qt 6): nothing to fall back from.
+    return jobs > 0 ? jobs : std::max(1, QThread::idealThreadCount());
+}
+
+QByteArray previewPng(const PictureLayout& layout, const std::u16string& documentText, Vision vision)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.write(previewPicture(pageOf(documentText), vision));
+    writer.write(previewPicture(layout, pageOf(documentText), vision));
     return bytes;
 }
 
-QByteArray galleryPage(const QString& folder, const std::vector<GalleryEntry>& entries, const GalleryOptions& options)
+GalleryRank galleryRank(const std::u16string& text, const GalleryOptions& options)
 {
-    std::vector<Shown> shown;
-    for (const GalleryEntry& entry : entries) {
-        Shown s{&entry, {}};
-        if (entry.refusal.isEmpty()) {
-            const std::vector<ContrastPair> pairs = contrastPairs(pageOf(entry.text), options.vision);
-            for (const ContrastPair& pair : pairs)
-                s.worst = std::min(s.worst, pair.ratio);
-            s.below = pairsBelow(pairs, options.minimum);
-        }
-        shown.push_back(std::move(s));
-    }
+    GalleryRank rank{true, std::numeric_limits<double>::infinity(), 0};
+    const std::vector<ContrastPair> pairs = contrastPairs(pageOf(text), options.vision);
+    for (const ContrastPair& pair : pairs)
+        rank.worst = std::min(rank.worst, pair.ratio);
+    rank.below = pairsBelow(pairs, options.minimum).size();
+    return rank;
+}
+
+GalleryRank refusedRank()
+{
+    return {false, std::numeric_limits<double>::infinity(), 0};
+}
+
+std::vector<std::size_t> galleryOrder(const std::vector<GalleryRank>& ranks, const GalleryOptions& options)
+{
+    std::vector<std::size_t> order(ranks.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     if (options.byContrast) {
         // The worst pair first, then the scheme with more pairs below the
         // minimum; a refused scheme has no readability and comes last.
-        std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
-            const bool aRead = a.entry->refusal.isEmpty(), bRead = b.entry->refusal.isEmpty();
-            if (aRead != bRead)
-                return aRead;
+        std::stable_sort(order.begin(), order.end(), [&ranks](std::size_t i, std::size_t j) {
+            const GalleryRank& a = ranks[i];
+            const GalleryRank& b = ranks[j];
+            if (a.read != b.read)
+                return a.read;
             if (a.worst != b.worst)
                 return a.worst < b.worst;
-            return a.below.size() > b.below.size();
+            return a.below > b.below;
         });
     }
+    return order;
+}
 
+QByteArray galleryHead(const QString& folder, const GalleryOptions& options)
+{
     QString html = QStringLiteral(
         "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
         "<style>\n"
@@ -116,22 +130,32 @@ QByteArray galleryPage(const QString& folder, const std::vector<GalleryEntry>& e
     if (options.vision != Vision::Normal)
         html += QStringLiteral("<p>%1の見え方で描いています。</p>\n").arg(visionName(options.vision));
     html += QStringLiteral("<div class=\"schemes\">\n");
-    for (const Shown& s : shown) {
-        const GalleryEntry& entry = *s.entry;
-        html += QStringLiteral("<div class=\"scheme\">\n<h2>") + entry.fileName.toHtmlEscaped() +
-                QStringLiteral("</h2>\n");
-        if (!entry.refusal.isEmpty()) {
-            html += QStringLiteral("<p class=\"refused\">") + entry.refusal.toHtmlEscaped() + QStringLiteral("</p>\n");
-        } else {
-            html += QStringLiteral("<img alt=\"") + entry.fileName.toHtmlEscaped() +
-                    QStringLiteral("\" src=\"data:image/png;base64,") +
-                    QString::fromLatin1(previewPng(entry.text, options.vision).toBase64()) + QStringLiteral("\">\n") +
-                    readability(s.below, options.minimum);
-        }
-        html += QStringLiteral("</div>\n");
-    }
-    html += QStringLiteral("</div>\n</body>\n</html>\n");
     return html.toUtf8();
+}
+
+QByteArray galleryScheme(const PictureLayout& layout, const GalleryEntry& entry, const GalleryOptions& options)
+{
+    QByteArray part = (QStringLiteral("<div class=\"scheme\">\n<h2>") + entry.fileName.toHtmlEscaped() +
+                       QStringLiteral("</h2>\n"))
+                          .toUtf8();
+    if (!entry.refusal.isEmpty()) {
+        part += (QStringLiteral("<p class=\"refused\">") + entry.refusal.toHtmlEscaped() + QStringLiteral("</p>\n")).toUtf8();
+    } else {
+        const std::vector<ContrastPair> below =
+            pairsBelow(contrastPairs(pageOf(entry.text), options.vision), options.minimum);
+        part += (QStringLiteral("<img alt=\"") + entry.fileName.toHtmlEscaped() +
+                 QStringLiteral("\" src=\"data:image/png;base64,"))
+                    .toUtf8();
+        part += previewPng(layout, entry.text, options.vision).toBase64();
+        part += (QStringLiteral("\">\n") + readability(below, options.minimum)).toUtf8();
+    }
+    part += "</div>\n";
+    return part;
+}
+
+QByteArray galleryTail()
+{
+    return QByteArrayLiteral("</div>\n</body>\n</html>\n");
 }
 
 }  // namespace tinctora::cli

@@ -715,19 +715,28 @@ std::optional<FileError> writeFile(const QString& path, std::string_view bytes, 
     const std::string name = QFile::encodeName(path).toStdString();
     if (name.empty())
         return makeError(Kind::Unwritable, path, Reason::Missing);
-    const bool document = target == WriteTarget::Document;
+    // An output is the one path that also writes in pieces.
+    if (target == WriteTarget::Output) {
+        OutputFile output(path);
+        std::optional<FileError> error = output.open();
+        if (!error)
+            error = output.append(bytes);
+        if (!error)
+            error = output.commit();
+        if (!error && written)
+            *written = stateOf(bytes);
+        return error;
+    }
 
     std::string file = name;
-    if (document) {
-        int code = 0;
-        switch (resolveLinks(name, &file, &code)) {
-        case Resolved::Ok:
-            break;
-        case Resolved::Refused:
-            return makeError(Kind::Unwritable, path, Reason::LinkRefused);
-        case Resolved::Failed:
-            return systemError(Kind::Unwritable, path, code, Step::Look);
-        }
+    int resolveCode = 0;
+    switch (resolveLinks(name, &file, &resolveCode)) {
+    case Resolved::Ok:
+        break;
+    case Resolved::Refused:
+        return makeError(Kind::Unwritable, path, Reason::LinkRefused);
+    case Resolved::Failed:
+        return systemError(Kind::Unwritable, path, resolveCode, Step::Look);
     }
 
     struct stat old {};
@@ -736,16 +745,15 @@ std::optional<FileError> writeFile(const QString& path, std::string_view bytes, 
         return systemError(Kind::Unwritable, path, errno, Step::Look);
     if (exists && S_ISDIR(old.st_mode))
         return makeError(Kind::Unwritable, path, Reason::FolderInTheWay);
-    // A rename would put a file where the device or the pipe was. An output's
-    // own name may be a link: the link is what is replaced.
-    if (exists && !S_ISREG(old.st_mode) && !(S_ISLNK(old.st_mode) && !document))
+    // A rename would put a file where the device or the pipe was.
+    if (exists && !S_ISREG(old.st_mode))
         return makeError(Kind::Unwritable, path, Reason::NotRegular);
 
     // A document that is there already: opened by the system itself, which
     // also says whether this user may change it; a file the user may not
     // change is not replaced behind its back, even where the folder allows it.
     Descriptor existing;
-    const bool keep = document && exists;
+    const bool keep = exists;
     if (keep) {
         const int code = openDocument(name, old, &existing);
         if (code == kNotResolved)
@@ -801,6 +809,79 @@ QStringList backupsOf(const QString& path)
 }  // namespace tinctora::fileio
 
 namespace tinctora {
+
+struct OutputFile::Scratch {
+    std::string file;  // the target's name as the system takes it
+    fileio::ScratchFile scratch;
+    off_t size = 0;
+};
+
+OutputFile::OutputFile(const QString& path) : m_path(path) {}
+
+OutputFile::~OutputFile() = default;
+
+std::optional<FileError> OutputFile::open()
+{
+    using fileio::Reason;
+    using fileio::Step;
+    using Kind = FileError::Kind;
+    auto fail = [this](FileError error) {
+        m_failed = error;
+        return error;
+    };
+    if (m_failed)
+        return m_failed;
+    auto scratch = std::make_unique<Scratch>();
+    scratch->file = QFile::encodeName(m_path).toStdString();
+    if (scratch->file.empty())
+        return fail(fileio::makeError(Kind::Unwritable, m_path, Reason::Missing));
+    struct stat old {};
+    const bool exists = ::lstat(scratch->file.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return fail(fileio::systemError(Kind::Unwritable, m_path, errno, Step::Look));
+    if (exists && S_ISDIR(old.st_mode))
+        return fail(fileio::makeError(Kind::Unwritable, m_path, Reason::FolderInTheWay));
+    // A rename would put a file where the device or the pipe was. The name
+    // itself may be a link: the link is what is replaced.
+    if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+        return fail(fileio::makeError(Kind::Unwritable, m_path, Reason::NotRegular));
+    // A new file gets what any new file in the folder gets.
+    if (const int code = scratch->scratch.create(fileio::folderOf(scratch->file), fileio::baseOf(scratch->file), 0666))
+        return fail(fileio::systemError(Kind::Unwritable, m_path, code, Step::Create));
+    m_scratch = std::move(scratch);
+    return std::nullopt;
+}
+
+std::optional<FileError> OutputFile::append(std::string_view bytes)
+{
+    if (m_failed || !m_scratch)
+        return m_failed;
+    if (const int code = fileio::writeAllAt(m_scratch->scratch.fd(), bytes, m_scratch->size)) {
+        m_failed = fileio::systemError(FileError::Kind::Unwritable, m_path, code, fileio::Step::Data);
+        m_scratch.reset();
+        return m_failed;
+    }
+    m_scratch->size += static_cast<off_t>(bytes.size());
+    return std::nullopt;
+}
+
+std::optional<FileError> OutputFile::commit()
+{
+    if (m_failed || !m_scratch)
+        return m_failed;
+    const std::unique_ptr<Scratch> scratch = std::move(m_scratch);
+    const int fd = scratch->scratch.fd();
+    if (fileio::sys("fsync", [&] { return ::fsync(fd); }) != 0) {
+        m_failed = fileio::systemError(FileError::Kind::Unwritable, m_path, errno, fileio::Step::Data);
+        return m_failed;
+    }
+    if (const int code = scratch->scratch.commit(scratch->file, true)) {
+        m_failed = fileio::systemError(FileError::Kind::Unwritable, m_path, code, fileio::Step::Create);
+        return m_failed;
+    }
+    fileio::syncFolder(fileio::folderOf(scratch->file));
+    return std::nullopt;
+}
 
 QString userDataFolder()
 {

@@ -883,7 +883,18 @@ std::optional<FileError> writeFile(const QString& path, std::string_view bytes, 
         return makeError(Kind::Unwritable, path, Reason::NotRegular);
     if (nameTooLong(name))
         return makeError(Kind::Unwritable, path, Reason::NameTooLong);
-    const bool document = target == WriteTarget::Document;
+    // An output is the one path that also writes in pieces.
+    if (target == WriteTarget::Output) {
+        OutputFile output(path);
+        std::optional<FileError> error = output.open();
+        if (!error)
+            error = output.append(bytes);
+        if (!error)
+            error = output.commit();
+        if (!error && written)
+            *written = stateOf(bytes);
+        return error;
+    }
 
     const DWORD attributes = GetFileAttributesW(name.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -905,7 +916,7 @@ std::optional<FileError> writeFile(const QString& path, std::string_view bytes, 
     Handle existing;
     BY_HANDLE_FILE_INFORMATION info{};
     std::wstring file = name;
-    const bool keep = document && exists;
+    const bool keep = exists;
     if (keep) {
         code = openDocument(name, &existing);
         if (code != 0)
@@ -921,10 +932,6 @@ std::optional<FileError> writeFile(const QString& path, std::string_view bytes, 
         // place of a file that may be written but not removed.
         if (info.nNumberOfLinks > 1 || mayReplace(file) != 0)
             return writeInPlace(path, file, existing.get(), bytes, written);
-    } else if (exists) {
-        // Said before anything is written: the rename over it would fail.
-        if (const DWORD failed = mayReplace(file))
-            return systemError(Kind::Unwritable, path, file, failed, Step::Replace);
     }
 
     const std::wstring folder = folderOf(file);
@@ -944,7 +951,7 @@ std::optional<FileError> writeFile(const QString& path, std::string_view bytes, 
         // ours would stand in the way of.
         existing.reset(INVALID_HANDLE_VALUE);
     }
-    code = scratch.commit(file, keep ? Commit::Replace : document ? Commit::NewName : Commit::Overwrite);
+    code = scratch.commit(file, keep ? Commit::Replace : Commit::NewName);
     if (code != 0 && keep && !scratch.kept() &&
         (code == ERROR_ACCESS_DENIED || code == ERROR_UNABLE_TO_REMOVE_REPLACED || code == ERROR_SHARING_VIOLATION)) {
         // The file may be written but not replaced (no right to remove it,
@@ -997,6 +1004,101 @@ QStringList backupsOf(const QString& path)
 }  // namespace tinctora::fileio
 
 namespace tinctora {
+
+struct OutputFile::Scratch {
+    std::wstring file;  // the target's absolute name
+    bool exists = false;
+    fileio::ScratchFile scratch;
+    qint64 size = 0;
+};
+
+OutputFile::OutputFile(const QString& path) : m_path(path) {}
+
+OutputFile::~OutputFile() = default;
+
+std::optional<FileError> OutputFile::open()
+{
+    using fileio::Reason;
+    using fileio::Step;
+    using Kind = FileError::Kind;
+    auto fail = [this](FileError error) {
+        m_failed = error;
+        return error;
+    };
+    if (m_failed)
+        return m_failed;
+    auto scratch = std::make_unique<Scratch>();
+    DWORD code = 0;
+    scratch->file = fileio::absolutePath(m_path, &code);
+    const std::wstring& file = scratch->file;
+    if (file.empty())
+        return fail(code == ERROR_FILE_NOT_FOUND ? fileio::makeError(Kind::Unwritable, m_path, Reason::Missing)
+                                                 : fileio::systemError(Kind::Unwritable, m_path, file, code, Step::Look));
+    if (fileio::isDevicePath(file))
+        return fail(fileio::makeError(Kind::Unwritable, m_path, Reason::NotRegular));
+    if (fileio::nameTooLong(file))
+        return fail(fileio::makeError(Kind::Unwritable, m_path, Reason::NameTooLong));
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    scratch->exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!scratch->exists) {
+        code = GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND)
+            return fail(fileio::systemError(Kind::Unwritable, m_path, file, code,
+                                            code == ERROR_PATH_NOT_FOUND ? Step::Create : Step::Look));
+    }
+    if (scratch->exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return fail(fileio::makeError(Kind::Unwritable, m_path, Reason::FolderInTheWay));
+    // Windows neither changes nor replaces a read-only file; said here, as
+    // the system would say it, also where it does not hold (Wine for root).
+    if (scratch->exists && (attributes & FILE_ATTRIBUTE_READONLY))
+        return fail(fileio::makeError(Kind::Unwritable, m_path, Reason::FileWriteDenied));
+    // Said before anything is written: the rename over it would fail.
+    if (scratch->exists) {
+        if (const DWORD failed = fileio::mayReplace(file))
+            return fail(fileio::systemError(Kind::Unwritable, m_path, file, failed, Step::Replace));
+    }
+    const std::wstring folder = fileio::folderOf(file);
+    if (const DWORD failed = scratch->scratch.create(folder, fileio::baseOf(file)))
+        return fail(fileio::systemError(Kind::Unwritable, m_path,
+                                        fileio::joined(folder, fileio::scratchNameFor(fileio::baseOf(file))), failed,
+                                        Step::Create));
+    m_scratch = std::move(scratch);
+    return std::nullopt;
+}
+
+std::optional<FileError> OutputFile::append(std::string_view bytes)
+{
+    if (m_failed || !m_scratch)
+        return m_failed;
+    if (const DWORD code = fileio::writeAllAt(m_scratch->scratch.handle(), bytes, m_scratch->size)) {
+        m_failed = fileio::systemError(FileError::Kind::Unwritable, m_path, m_scratch->file, code, fileio::Step::Data);
+        m_scratch.reset();
+        return m_failed;
+    }
+    m_scratch->size += static_cast<qint64>(bytes.size());
+    return std::nullopt;
+}
+
+std::optional<FileError> OutputFile::commit()
+{
+    if (m_failed || !m_scratch)
+        return m_failed;
+    const std::unique_ptr<Scratch> scratch = std::move(m_scratch);
+    using fileio::Step;
+    if (const DWORD code = fileio::flush(scratch->scratch.handle())) {
+        m_failed = fileio::systemError(FileError::Kind::Unwritable, m_path, scratch->file, code, Step::Data);
+        return m_failed;
+    }
+    if (const DWORD code = scratch->scratch.commit(scratch->file, fileio::Commit::Overwrite)) {
+        m_failed = fileio::systemError(FileError::Kind::Unwritable, m_path, scratch->file, code,
+                                       scratch->exists ? Step::Replace : Step::Create);
+        if (scratch->scratch.kept())
+            m_failed->reason +=
+                QStringLiteral("\r\n保存する内容は次のファイルに残っています: ") + fileio::shownPath(scratch->scratch.name());
+        return m_failed;
+    }
+    return std::nullopt;
+}
 
 QString userDataFolder()
 {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,6 +97,36 @@ std::optional<FileError> writeTextFile(const QString& path, std::u16string_view 
 // The same for bytes that are not text (a picture).
 std::optional<FileError> writeFileBytes(const QString& path, std::string_view bytes, WriteTarget target,
                                         FileState* written = nullptr);
+
+// An output written in pieces, for one too large to hold at once (a page of
+// many pictures): the write of writeFileBytes(path, bytes, WriteTarget::Output)
+// with its bytes handed over one piece after another. They go to the new file
+// beside the target, which takes the target's place only in commit(): until
+// then the target keeps its old bytes, and an OutputFile dropped without a
+// commit that worked leaves nothing behind.
+class OutputFile {
+public:
+    explicit OutputFile(const QString& path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Makes the new file; what stands in the way of the write (a folder of
+    // the target's name, a missing folder, no right to create a file) is
+    // said here, before any piece is made.
+    std::optional<FileError> open();
+    // The next piece. After a failure the write is over: every later call
+    // fails with the same error.
+    std::optional<FileError> append(std::string_view bytes);
+    // Puts the bytes on the disk and gives the file the target's name.
+    std::optional<FileError> commit();
+
+private:
+    struct Scratch;  // the system's side, in the one writer
+    QString m_path;
+    std::unique_ptr<Scratch> m_scratch;
+    std::optional<FileError> m_failed;
+};
 
 // Whether the file at path (links followed) no longer holds what it held in
 // state: other bytes, or it appeared or vanished. A file that another program

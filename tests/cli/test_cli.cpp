@@ -262,8 +262,8 @@ const QString kSynopsis = QStringLiteral(
     "  tinctora-cli preview --to-dir DIR FILE...\n"
     "  tinctora-cli normalize FILE [--output OUT]\n"
     "  tinctora-cli normalize FILE...\n"
-    "  tinctora-cli render [--vision VISION] SCHEME... (--output FILE.png | --to-dir DIR)\n"
-    "  tinctora-cli gallery [--vision VISION] [--sort contrast] DIR --output PAGE.html\n"
+    "  tinctora-cli render [--vision VISION] [--jobs N] SCHEME... (--output FILE.png | --to-dir DIR)\n"
+    "  tinctora-cli gallery [--vision VISION] [--sort contrast] [--jobs N] DIR --output PAGE.html\n"
     "  tinctora-cli --help\n"
     "  tinctora-cli --version\n");
 
@@ -935,6 +935,18 @@ const std::vector<CliCase> kUsageCases = {
      usageError("オプション --sort には name か contrast を指定してください: ratio"), {absent("page.html")}},
     {"SortWithRender", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "a.png", "--sort", "contrast"}, 2, "",
      usageError("オプション --sort は render では使えません。"), {absent("a.png")}},
+    {"NoJobs", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "a.png", "--jobs", "0"}, 2, "",
+     usageError("オプション --jobs には1から256までの整数を指定してください: 0"), {absent("a.png")}},
+    {"JobsBeyondTheMost", {}, {"gallery", ".", "-o", "page.html", "--jobs", "257"}, 2, "",
+     usageError("オプション --jobs には1から256までの整数を指定してください: 257"), {absent("page.html")}},
+    {"JobsNotANumber", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "a.png", "--jobs", "all"}, 2, "",
+     usageError("オプション --jobs には1から256までの整数を指定してください: all"), {absent("a.png")}},
+    {"JobsWithoutValue", {text("a.ini", kGood)}, {"render", "a.ini", "-o", "a.png", "--jobs"}, 2, "",
+     usageError("オプション --jobs には値を指定してください。"), {absent("a.png")}},
+    {"JobsWithCheck", {text("a.ini", kGood)}, {"check", "--jobs", "2", "a.ini"}, 2, "",
+     usageError("オプション --jobs は check では使えません。"), {}},
+    {"JobsOfOne", {text("a.ini", kGood)}, {"render", "--jobs", "1", "a.ini", "-o", "a.png"}, 0, "{dir}/a.png\n", "",
+     {picture("a.png"), text("a.ini", kGood)}},
     {"VisionWithDiff", {text("a.ini", kGood), text("b.ini", kGood)}, {"diff", "a.ini", "b.ini", "--vision", "tritanopia"},
      2, "", usageError("オプション --vision は diff では使えません。"), {}},
     {"DiffOfOneFile", {text("a.ini", kGood)}, {"diff", "a.ini"}, 2, "", usageError("引数が足りません。"), {}},
@@ -1114,7 +1126,7 @@ TEST(CliHelp, PrintsTheUsageAndTheCommandsOnStandardOutput)
         EXPECT_TRUE(out.startsWith(kSynopsis + u'\n')) << out.toStdString();
         for (const char* command : {"  check ", "  diff ", "  convert ", "  preview ", "  normalize ", "  render ",
                                     "  gallery ", "  --suggest ", "  --vision VISION ", "  --format FORMAT ",
-                                    "  --sort ORDER "})
+                                    "  --sort ORDER ", "  --jobs N "})
             EXPECT_TRUE(out.contains(QString::fromLatin1(command))) << command;
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     }

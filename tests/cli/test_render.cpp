@@ -10,18 +10,25 @@
 #include "gui/preview/webview.h"
 #include "support/testfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextDocument>
+#include <QThread>
 
 #include "core/preview/contrast.h"
+#include "files/textfile.h"
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace tinctora {
 namespace {
@@ -268,6 +275,163 @@ TEST(Gallery, WithAVisionSaysWhichAndShowsItsPictures)
     const QImage seen = rendered({QStringLiteral("render"), QStringLiteral("--vision"), QStringLiteral("tritanopia"), scheme,
                                   QStringLiteral("-o"), png});
     EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == seen);
+}
+
+// ---- pictures drawn on many threads
+
+// The shipped sample with its colours changed in a way of its own for each
+// n, so that no two pages are alike.
+QString variedSample(int n)
+{
+    const TextFileText read = readTextFile(test::shippedFile(QStringLiteral("color.ini")));
+    EXPECT_FALSE(read.error);
+    QString text = qs(read.text);
+    const QRegularExpression colour(QStringLiteral("= 0xF([0-9A-Fa-f]{3})"));
+    QString varied;
+    qsizetype from = 0;
+    int k = 0;
+    for (auto it = colour.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        varied += QStringView(text).sliced(from, match.capturedStart() - from);
+        QString digits;
+        for (const QChar c : match.captured(1))
+            digits += QString::number((QString(c).toInt(nullptr, 16) * (2 * n + 1) + n + k++) % 16, 16).toUpper();
+        varied += QStringLiteral("= 0xF") + digits;
+        from = match.capturedEnd();
+    }
+    varied += QStringView(text).sliced(from);
+    return varied.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// What the window's view shows of the page, scrolled down to y.
+QImage viewShows(WebView& view, int y)
+{
+    view.verticalScrollBar()->setValue(y);
+    QCoreApplication::processEvents();
+    return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A picture is drawn by a plain document on a thread of its own, from what
+// the view lays its page out with: every row of it is what the window's view
+// shows there, scrolled down to it, pixel for pixel.
+TEST(Picture, DrawnOffTheGuiThreadIsWhatTheWindowsViewShows)
+{
+    const PictureLayout layout = viewPictureLayout();
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        const std::u16string text = n == 0 ? test::scheme({u"RES_BG = 0xF00F", u"MENU_WIN_BG = 0xFF00"})
+                                           : variedSample(n).replace(u'\n', QStringLiteral("\r\n")).toStdU16String();
+        const PreviewPage page = previewPage(text, app::baseCaption(), app::kSampleWebAddress);
+        QImage drawn;
+        const std::unique_ptr<QThread> thread(QThread::create([&] { drawn = previewPicture(layout, page); }));
+        thread->start();
+        thread->wait();
+        ASSERT_FALSE(drawn.isNull());
+
+        // The view as the window shows the page, with its colour slots.
+        WebView view;
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.resize(previewViewSize(QGuiApplication::primaryScreen()));
+        view.show();
+        QCoreApplication::processEvents();
+        view.showPage(QStringLiteral("preview.html"), page);
+        const int shownHeight = view.viewport()->height();
+        ASSERT_EQ(drawn.width(), view.viewport()->width());
+        ASSERT_GT(drawn.height(), shownHeight);
+        int compared = 0;
+        for (int y = 0; y < drawn.height(); y += shownHeight) {
+            // The view scrolls no further than its page's foot.
+            const int top = std::min(y, view.verticalScrollBar()->maximum());
+            const QImage shown = viewShows(view, top);
+            ASSERT_EQ(view.verticalScrollBar()->value(), top);
+            const int rows = std::min(drawn.height(), top + shownHeight) - y;
+            EXPECT_TRUE(drawn.copy(0, y, drawn.width(), rows) == shown.copy(0, y - top, shown.width(), rows))
+                << "rows " << y << " to " << y + rows;
+            compared += rows;
+        }
+        EXPECT_EQ(compared, drawn.height());
+    }
+}
+
+// A batch with everything a batch can meet: schemes of all kinds of colours,
+// one that is refused, two of one name, a name for a picture that is a
+// scheme's.
+struct Batch {
+    test::ProgramFolder dir;
+    QStringList schemes;
+    Batch()
+    {
+        for (int n = 0; n < 12; ++n)
+            schemes << dir.writeLines(QStringLiteral("s%1.ini").arg(n, 2, 10, QLatin1Char('0')), variedSample(n));
+        schemes.insert(3, dir.writeLines(QStringLiteral("broken.ini"), QStringLiteral("not a scheme\n")));
+        QDir(dir.path()).mkdir(QStringLiteral("other"));
+        schemes.insert(7, dir.writeLines(QStringLiteral("other/s05.ini"), variedSample(20)));
+    }
+};
+
+CliRun renderedWith(const Batch& batch, const QString& jobs, const QString& folder)
+{
+    QStringList arguments{QStringLiteral("render"), QStringLiteral("--to-dir"), folder};
+    if (!jobs.isEmpty())
+        arguments << QStringLiteral("--jobs") << jobs;
+    CliRun r = run(arguments + batch.schemes);
+    // The messages name the folder of each run.
+    r.out.replace(folder, QStringLiteral("{out}"));
+    r.err.replace(folder, QStringLiteral("{out}"));
+    return r;
+}
+
+TEST(RenderBatch, DrawsTheSamePicturesAndSaysTheSameWithOneThreadAndMany)
+{
+    const Batch batch;
+    const QString one = batch.dir.file(QStringLiteral("one"));
+    const CliRun alone = renderedWith(batch, QStringLiteral("1"), one);
+    EXPECT_EQ(alone.exitCode, 1);
+    EXPECT_EQ(alone.out.count(u'\n'), 12) << alone.out.toStdString();
+    EXPECT_TRUE(alone.err.contains(QStringLiteral("同じ名前の絵をこの実行で既に書き出したため"))) << alone.err.toStdString();
+    const QStringList pictures = QDir(one).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(pictures.size(), 12);
+    for (const QString& jobs : {QStringLiteral("3"), QStringLiteral("16"), QString()}) {
+        SCOPED_TRACE(jobs.toStdString());
+        const QString many = batch.dir.file(QStringLiteral("many") + jobs);
+        const CliRun r = renderedWith(batch, jobs, many);
+        EXPECT_EQ(r.exitCode, alone.exitCode);
+        EXPECT_EQ(r.out, alone.out);
+        EXPECT_EQ(r.err, alone.err);
+        EXPECT_EQ(QDir(many).entryList(QDir::Files, QDir::Name), pictures);
+        for (const QString& picture : pictures)
+            EXPECT_EQ(test::readBytes(QDir(many).filePath(picture)), test::readBytes(QDir(one).filePath(picture)))
+                << picture.toStdString();
+    }
+}
+
+TEST(GalleryBatch, WritesTheSamePageAndSaysTheSameWithOneThreadAndMany)
+{
+    const Batch batch;
+    // An entry that is no file is named and left off the page.
+    ASSERT_TRUE(QDir(batch.dir.path()).mkdir(QStringLiteral("folder.ini")));
+    const QString page = batch.dir.file(QStringLiteral("page.html"));
+    for (const QStringList& order : {QStringList{}, QStringList{QStringLiteral("--sort"), QStringLiteral("contrast")}}) {
+        SCOPED_TRACE(order.join(u' ').toStdString());
+        const QStringList arguments = QStringList{QStringLiteral("gallery"), batch.dir.path(), QStringLiteral("-o"), page} + order;
+        const CliRun alone = run(arguments + QStringList{QStringLiteral("--jobs"), QStringLiteral("1")});
+        EXPECT_EQ(alone.exitCode, 1);
+        EXPECT_EQ(alone.out, page + u'\n');
+        EXPECT_EQ(alone.err.count(QStringLiteral("\n\n")), 2) << alone.err.toStdString();
+        const QByteArray bytes = test::readBytes(page);
+        EXPECT_EQ(QString::fromUtf8(bytes).count(QStringLiteral("<img ")), 12);
+        for (const QString& jobs : {QStringLiteral("4"), QStringLiteral("32")}) {
+            SCOPED_TRACE(jobs.toStdString());
+            const CliRun r = run(arguments + QStringList{QStringLiteral("--jobs"), jobs});
+            EXPECT_EQ(r.exitCode, alone.exitCode);
+            EXPECT_EQ(r.out, alone.out);
+            EXPECT_EQ(r.err, alone.err);
+            EXPECT_EQ(test::readBytes(page), bytes);
+        }
+        const CliRun cores = run(arguments);
+        EXPECT_EQ(cores.err, alone.err);
+        EXPECT_EQ(test::readBytes(page), bytes);
+    }
 }
 
 #ifdef TINCTORA_HTML5_CHECKER

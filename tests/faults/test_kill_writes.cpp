@@ -5,10 +5,11 @@
 // run again with --child), or the call failing with an error, after which
 // the write must say so and leave the old bytes.
 //
-// The writers: the files layer itself, the tool's normalize and convert, and
-// the window's start-up (which writes the preview page) and save. The paths:
-// a file replaced by a new one, and a file with a second name, rewritten in
-// place. On Linux the same runs are made with the nameless new files turned
+// The writers: the files layer itself (a whole file, and an output in
+// pieces), the tool's normalize, convert and gallery (whose page is written
+// in pieces as its pictures are drawn), and the window's start-up (which
+// writes the preview page) and save. The paths: a file replaced by a new one,
+// and a file with a second name, rewritten in place. On Linux the same runs are made with the nameless new files turned
 // off, as on a file system without them, and the real tool is killed at
 // every file system call by strace where strace can trace.
 #include "faultfixture.h"
@@ -29,11 +30,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -52,7 +56,7 @@ using test::readBytes;
 
 // ---- the writers and what they write
 
-enum class Writer { Library, Normalize, Convert, Window };
+enum class Writer { Library, Pieces, Normalize, Convert, Gallery, Window };
 enum class Route { Replace, InPlace };
 
 const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
@@ -76,6 +80,8 @@ QByteArray oldBytes(Writer writer)
 {
     switch (writer) {
     case Writer::Library:
+    case Writer::Pieces:
+    case Writer::Gallery:
         return cp932Lines(kShort);
     case Writer::Convert:
         return cp932Lines(kTidy);
@@ -86,11 +92,19 @@ QByteArray oldBytes(Writer writer)
     return cp932Lines(kLoose);
 }
 
-QByteArray newBytes(Writer writer)
+QString expectedPageIn(const QString& folder)
+{
+    return test::inFolder(folder, QStringLiteral("expected.html"));
+}
+
+QByteArray newBytes(Writer writer, const QString& folder)
 {
     switch (writer) {
     case Writer::Library:
+    case Writer::Pieces:
         return cp932Lines(kLong);
+    case Writer::Gallery:
+        return readBytes(expectedPageIn(folder));
     case Writer::Convert:
         return cp932Lines(kConverted);
     case Writer::Normalize:
@@ -126,6 +140,19 @@ void prepare(const QString& folder, const Scenario& s)
     }
     if (s.writer == Writer::Convert)
         test::writeBytes(test::inFolder(folder, QStringLiteral("old.ini")), cp932Lines(kOld071));
+    if (s.writer == Writer::Gallery) {
+        // Two schemes for the page, and the page that an undisturbed run
+        // writes of them.
+        const QString schemes = test::inFolder(folder, QStringLiteral("schemes"));
+        ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("schemes")));
+        test::writeBytes(test::inFolder(schemes, QStringLiteral("a.ini")), cp932Lines(kTidy));
+        test::writeBytes(test::inFolder(schemes, QStringLiteral("b.ini")), cp932Lines(kConverted));
+        QBuffer out, err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        ASSERT_EQ(cli::runCli({QStringLiteral("gallery"), schemes, QStringLiteral("-o"), expectedPageIn(folder)}, out, err), 0)
+            << err.data().toStdString();
+    }
 }
 
 // Runs the writer once, in this process; whether it said that it wrote.
@@ -134,6 +161,25 @@ bool runWriter(const QString& folder, Writer writer)
     switch (writer) {
     case Writer::Library:
         return !writeTextFile(schemeIn(folder), crLf(kLong), WriteTarget::Document).has_value();
+    case Writer::Pieces: {
+        const QByteArray bytes = cp932Lines(kLong);
+        OutputFile output(schemeIn(folder));
+        std::optional<FileError> failed = output.open();
+        for (qsizetype at = 0; !failed && at < bytes.size(); at += 100)
+            failed = output.append(std::string_view(bytes.constData() + at,
+                                                    static_cast<std::size_t>(std::min<qsizetype>(100, bytes.size() - at))));
+        if (!failed)
+            failed = output.commit();
+        return !failed;
+    }
+    case Writer::Gallery: {
+        QBuffer out, err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        return cli::runCli({QStringLiteral("gallery"), test::inFolder(folder, QStringLiteral("schemes")),
+                            QStringLiteral("-o"), schemeIn(folder)},
+                           out, err) == 0;
+    }
     case Writer::Normalize:
     case Writer::Convert: {
         QBuffer out, err;
@@ -215,7 +261,7 @@ void expectOldOrNew(const QString& folder, const Scenario& s, const std::string&
     SCOPED_TRACE(where);
     const QByteArray now = readBytes(schemeIn(folder));
     const QStringList copies = interruptedSaveCopies(schemeIn(folder));
-    if (now != oldBytes(s.writer) && now != newBytes(s.writer)) {
+    if (now != oldBytes(s.writer) && now != newBytes(s.writer, folder)) {
         ASSERT_FALSE(copies.isEmpty()) << "neither old nor new bytes, and no copy of the old ones:\n"
                                        << test::fromCp932(now).toStdString();
         EXPECT_EQ(readBytes(copies.constFirst()), oldBytes(s.writer));
@@ -232,6 +278,7 @@ void expectOldOrNew(const QString& folder, const Scenario& s, const std::string&
     for (const QString& name : namesIn(folder)) {
         const bool known = name == u"color.ini" || name == u"same.ini" || name == u"old.ini" ||
                            name == u"preview.html" || name == u"user-data" || name.startsWith(u"color.ini.tinctora-backup") ||
+                           name == u"schemes" || name == u"expected.html" ||
                            (name.startsWith(u'.') && name.endsWith(u".tinctora-new"));
         EXPECT_TRUE(known) << "left behind: " << name.toStdString();
     }
@@ -244,7 +291,7 @@ void takeBackTheCopy(const QString& folder, const Scenario& s)
 {
     const QByteArray now = readBytes(schemeIn(folder));
     const QStringList copies = interruptedSaveCopies(schemeIn(folder));
-    if (now == oldBytes(s.writer) || now == newBytes(s.writer) || copies.isEmpty())
+    if (now == oldBytes(s.writer) || now == newBytes(s.writer, folder) || copies.isEmpty())
         return;
     // Written into the file itself, which keeps its second name.
     QFile file(schemeIn(folder));
@@ -255,7 +302,7 @@ void takeBackTheCopy(const QString& folder, const Scenario& s)
 // After the next write of the file has run: the new bytes, and no scratch file.
 void expectCleanAfterNextWrite(const QString& folder, const Scenario& s)
 {
-    EXPECT_EQ(readBytes(schemeIn(folder)), newBytes(s.writer));
+    EXPECT_EQ(readBytes(schemeIn(folder)), newBytes(s.writer, folder));
     for (const QString& name : namesIn(folder))
         EXPECT_FALSE(name.endsWith(u".tinctora-new")) << "left behind after the next write: " << name.toStdString();
 }
@@ -288,6 +335,9 @@ ChildRun runChild(const QString& folder, const Scenario& s, const Stop& stop)
 const Scenario kScenarios[] = {
     {"library_replace", Writer::Library, Route::Replace},
     {"library_in_place", Writer::Library, Route::InPlace},
+    // An output has no in-place route: its other names keep the old bytes.
+    {"pieces_replace", Writer::Pieces, Route::Replace},
+    {"gallery_replace", Writer::Gallery, Route::Replace},
     {"normalize_replace", Writer::Normalize, Route::Replace},
     {"normalize_in_place", Writer::Normalize, Route::InPlace},
     {"convert_replace", Writer::Convert, Route::Replace},
@@ -382,7 +432,7 @@ TEST_P(FailedCall, IsReportedAndLeavesTheOldBytes)
             SCOPED_TRACE(where);
             const QByteArray now = readBytes(schemeIn(folder.path()));
             if (wrote) {
-                EXPECT_EQ(now, newBytes(s.writer)) << "said it wrote";
+                EXPECT_EQ(now, newBytes(s.writer, folder.path())) << "said it wrote";
             } else {
                 EXPECT_EQ(now, oldBytes(s.writer)) << "said it did not write";
             }

@@ -174,6 +174,33 @@ TEST_P(OutputName, IsReplacedAndNothingElseIsWritten)
     EXPECT_EQ(names, QStringList{QStringLiteral("page.html")});
 }
 
+// The same name written in pieces is the same write.
+TEST_P(OutputName, InPiecesIsReplacedTheSameWay)
+{
+#ifdef Q_OS_WIN
+    if (std::string(GetParam().name).find("symbolic link") != std::string::npos)
+        GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link that file functions follow";
+#endif
+    ProgramFolder dir;
+    const QString scheme = dir.write(QStringLiteral("color.ini"), QByteArray("scheme"));
+    ASSERT_TRUE(GetParam().prepare(dir.path()));
+    const QString page = dir.file(QStringLiteral("page.html"));
+
+    OutputFile output(page);
+    ASSERT_FALSE(output.open());
+    ASSERT_FALSE(output.append("\x83\x8C"));
+    ASSERT_FALSE(output.append("\x83\x58"));
+    ASSERT_FALSE(output.commit());
+
+    EXPECT_EQ(readBytes(page), QByteArray("\x83\x8C\x83\x58"));
+    EXPECT_FALSE(QFileInfo(page).isSymLink());
+    EXPECT_EQ(readBytes(scheme), QByteArray("scheme"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("elsewhere.html"))));
+    QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.removeOne(QStringLiteral("color.ini"));
+    EXPECT_EQ(names, QStringList{QStringLiteral("page.html")});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Outputs, OutputName,
     ::testing::Values(
@@ -208,6 +235,75 @@ TEST(WriteTextFile, AFolderInTheWayOfAnOutputIsAnError)
     ASSERT_TRUE(error);
     EXPECT_EQ(fileErrorMessage(*error), dir.file(QStringLiteral("folder.html")) +
                                             QStringLiteral("\r\n\r\nファイルに書き込めませんでした。\r\n理由: 同じ名前のフォルダーがあります。"));
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(OutputFile, TheTargetKeepsItsOldBytesUntilTheCommit)
+{
+    ProgramFolder dir;
+    const QString page = dir.write(QStringLiteral("page.html"), QByteArray("old page"));
+    OutputFile output(page);
+    ASSERT_FALSE(output.open());
+    QByteArray expected;
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray piece = QByteArray::number(i).repeated(i * 50 + 1) + '\n';
+        ASSERT_FALSE(output.append(std::string_view(piece.constData(), static_cast<std::size_t>(piece.size()))));
+        expected += piece;
+        if (i % 25 == 0) {
+            EXPECT_EQ(readBytes(page), QByteArray("old page")) << "after piece " << i;
+        }
+    }
+    ASSERT_FALSE(output.commit());
+    EXPECT_EQ(readBytes(page), expected);
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("page.html")});
+}
+
+TEST(OutputFile, DroppedWithoutACommitLeavesTheOldBytesAndNothingElse)
+{
+    ProgramFolder dir;
+    const QString page = dir.write(QStringLiteral("page.html"), QByteArray("old page"));
+    const QString fresh = dir.file(QStringLiteral("fresh.html"));
+    {
+        OutputFile output(page);
+        ASSERT_FALSE(output.open());
+        ASSERT_FALSE(output.append("new bytes, never committed"));
+        OutputFile other(fresh);
+        ASSERT_FALSE(other.open());
+        ASSERT_FALSE(other.append("a page that never was"));
+    }
+    EXPECT_EQ(readBytes(page), QByteArray("old page"));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("page.html")});
+}
+
+TEST(OutputFile, WhatStandsInTheWayIsSaidAtOpenAndByEveryCallAfter)
+{
+    ProgramFolder dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.html")));
+    const QString target = dir.file(QStringLiteral("folder.html"));
+    const auto whole = writeTextFile(target, u"x", WriteTarget::Output);
+    ASSERT_TRUE(whole);
+    OutputFile output(target);
+    const auto opened = output.open();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(fileErrorMessage(*opened), fileErrorMessage(*whole));
+    const auto appended = output.append("x");
+    ASSERT_TRUE(appended);
+    EXPECT_EQ(fileErrorMessage(*appended), fileErrorMessage(*whole));
+    const auto committed = output.commit();
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(fileErrorMessage(*committed), fileErrorMessage(*whole));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("folder.html")});
+
+    // A folder that is not there.
+    const QString nowhere = dir.file(QStringLiteral("missing/page.html"));
+    OutputFile lost(nowhere);
+    const auto missing = lost.open();
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(fileErrorMessage(*missing), fileErrorMessage(*writeTextFile(nowhere, u"x", WriteTarget::Output)));
 }
 
 // Once "not found" on reading and Qt's English text on writing.

@@ -6,11 +6,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -57,6 +56,17 @@ void simulate(QImage& picture, Vision vision)
     }
 }
 
+// A font of the document's own. Copies of a QFont share the font engines it
+// has found, and a document on another thread would find its own again and
+// again in their place.
+QFont ownFont(const QFont& font)
+{
+    QFont own = font;
+    own.setStyleName(font.styleName());  // any change gives the copy its own data
+    own.setResolveMask(font.resolveMask());
+    return own;
+}
+
 }  // namespace
 
 qreal drawnHeight(QTextDocument& document)
@@ -81,33 +91,66 @@ qreal drawnHeight(QTextDocument& document)
     return foot;
 }
 
-QImage previewPicture(const PreviewPage& page, Vision vision)
+PictureLayout viewPictureLayout()
 {
-    // A view of the window's size, never shown on a screen, lays the page out
-    // exactly as the window's own does.
+    // A view of the window's size, never shown on a screen, is laid out
+    // exactly as the window's own.
     WebView view;
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(previewViewSize(QGuiApplication::primaryScreen()));
     view.show();
     QCoreApplication::processEvents();
-    view.showPage(QDir::temp().filePath(QStringLiteral("preview.html")), qs(page.text));
+    const QTextDocument& document = *view.document();
+    PictureLayout layout;
+    layout.font = document.defaultFont();
+    layout.width = view.viewport()->width();
+    layout.margin = document.documentMargin();
+    layout.styleSheet = document.defaultStyleSheet();
+    layout.textOption = document.defaultTextOption();
+    layout.designMetrics = document.useDesignMetrics();
+    layout.palette = view.palette();
+    layout.dpiX = view.viewport()->logicalDpiX();
+    layout.dpiY = view.viewport()->logicalDpiY();
+    return layout;
+}
 
-    QTextDocument* document = view.document();
-    const int width = view.viewport()->width();
-    document->setTextWidth(width);
+QImage previewPicture(const PictureLayout& layout, const PreviewPage& page, Vision vision)
+{
+    // The view lays its page out for its viewport, whose resolution decides
+    // the size of every glyph: an image of the same resolution stands in for it.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(layout.dpiX / 0.0254));
+    device.setDotsPerMeterY(qRound(layout.dpiY / 0.0254));
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&device);
+    document.setDefaultFont(ownFont(layout.font));
+    document.setDocumentMargin(layout.margin);
+    document.setDefaultStyleSheet(layout.styleSheet);
+    document.setDefaultTextOption(layout.textOption);
+    document.setUseDesignMetrics(layout.designMetrics);
+    // The width first, as the view has it before it is given a page: the
+    // page is then laid out once, not once unbounded and again at the width.
+    document.setTextWidth(layout.width);
+    document.setHtml(pageMarkupForView(qs(page.text)));
+
     // The page's last line, then the margin the page has above its first one.
-    const qreal foot = drawnHeight(*document) + document->documentMargin();
-    const int height = static_cast<int>(std::ceil(std::min(foot, document->size().height())));
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(view.palette().color(QPalette::Base));
+    const qreal foot = drawnHeight(document) + document.documentMargin();
+    const int height = static_cast<int>(std::ceil(std::min(foot, document.size().height())));
+    QImage picture(layout.width, height, QImage::Format_RGB32);
+    picture.fill(layout.palette.color(QPalette::Base));
     {
         QPainter painter(&picture);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.palette = view.palette();
-        document->documentLayout()->draw(&painter, context);
+        context.palette = layout.palette;
+        document.documentLayout()->draw(&painter, context);
     }
     simulate(picture, vision);
     return picture;
+}
+
+QImage previewPicture(const PreviewPage& page, Vision vision)
+{
+    return previewPicture(viewPictureLayout(), page, vision);
 }
 
 }  // namespace tinctora

@@ -160,6 +160,11 @@ QString markupForView(const PreviewPage& page)
     return adaptForTextBrowser(withLfLineEnds(markedPage(page)));
 }
 
+QString pageMarkupForView(const QString& page)
+{
+    return adaptForTextBrowser(withLfLineEnds(page));
+}
+
 WebView::WebView(QWidget* parent) : QTextBrowser(parent)
 {
     setOpenLinks(false);
@@ -222,7 +227,7 @@ void WebView::showPage(const QString& filePath, const QString& page)
     m_address = filePath;
     // Laid out anew each time: a few milliseconds for the whole page, well
     // within one frame, so a colour change needs nothing cleverer.
-    setHtml(adaptForTextBrowser(withLfLineEnds(page)));
+    setHtml(pageMarkupForView(page));
     m_loadedPath = filePath;
     m_slotKeys.clear();
     horizontalScrollBar()->setValue(0);

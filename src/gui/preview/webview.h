@@ -70,6 +70,10 @@ private:
 // draws nothing; the anchor names the slot), adapted as below.
 QString markupForView(const PreviewPage& page);
 
+// The markup the view is given for a page as written (lines ended by CR LF),
+// adapted as below: what showPage() shows of it.
+QString pageMarkupForView(const QString& page);
+
 // The page's markup adapted to what QTextBrowser renders: <nobr> becomes a
 // no-wrap span, runs of full-width spaces keep their width instead of
 // collapsing, and a <br> that ends a table cell is dropped.
