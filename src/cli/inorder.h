@@ -21,7 +21,8 @@ namespace tinctora::cli {
 //
 // At most `ahead` results are begun beyond the one that take() is waiting
 // for, so that what is held at once does not grow with the batch. With one
-// thread everything is made on the calling thread, one item at a time.
+// thread everything is made on the calling thread, one item at a time; with
+// more, the first item is made on the calling thread before the others begin.
 template <class Result, class Make, class Take>
 void inOrder(std::size_t count, int threads, std::size_t ahead, Make make, Take take)
 {
@@ -38,7 +39,12 @@ void inOrder(std::size_t count, int threads, std::size_t ahead, Make make, Take 
     std::mutex mutex;
     std::condition_variable changed;
     std::map<std::size_t, Result> made;
-    std::size_t next = 0;   // the next item to begin
+    // The first item is made here, before any thread starts, so that what is
+    // set up once on the way (fonts, tables, the C++ runtime's own state) is
+    // set up by one thread: set up by several at once, it made MinGW's
+    // runtime hang now and then at the process's end, in its unloading.
+    made.emplace(0, make(0));
+    std::size_t next = 1;   // the next item to begin
     std::size_t taken = 0;  // the items handed to take()
     bool stop = false;
     const auto work = [&] {

@@ -99,14 +99,6 @@ int main(int argc, char* argv[])
     }
 #ifdef Q_OS_WIN
     SetConsoleOutputCP(consoleCodePage);
-    // Everything is written, synced and said. After pictures were drawn on
-    // threads, the unloading of the C++ runtime at the process's end can wait
-    // forever for a lock that an ended thread left held (seen with MinGW's
-    // winpthreads); nothing is left for that unloading to do, so the process
-    // ends here.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
 #endif
     return result;
 }

@@ -28,12 +28,15 @@ struct Batch {
     std::vector<std::size_t> taken;  // the items in the order take() was given them
     std::vector<std::size_t> results;
     std::set<QThread*> makers;       // the threads make() ran on
+    std::vector<std::size_t> begun;  // the items in the order make() was given them
+    std::vector<QThread*> makerOf;   // of each item, the thread that made it
     std::size_t mostAhead = 0;       // the most items begun and not yet taken
 };
 
 Batch run(std::size_t count, int threads, std::size_t ahead, std::size_t stopAfter = SIZE_MAX)
 {
     Batch batch;
+    batch.makerOf.resize(count);
     std::mutex mutex;
     std::atomic<std::size_t> begun{0};
     std::atomic<std::size_t> taken{0};
@@ -44,6 +47,8 @@ Batch run(std::size_t count, int threads, std::size_t ahead, std::size_t stopAft
             {
                 const std::lock_guard lock(mutex);
                 batch.makers.insert(QThread::currentThread());
+                batch.begun.push_back(i);
+                batch.makerOf[i] = QThread::currentThread();
                 batch.mostAhead = std::max(batch.mostAhead, now - taken.load());
             }
             return busyWork(i);
@@ -84,12 +89,19 @@ TEST(InOrder, OneThreadIsTheCallingThread)
     EXPECT_EQ(batch.makers, std::set<QThread*>{QThread::currentThread()});
 }
 
-TEST(InOrder, SeveralThreadsAreOthers)
+TEST(InOrder, SeveralThreadsAreOthersAfterTheFirstItem)
 {
     const Batch batch = run(50, 4, 8);
-    EXPECT_FALSE(batch.makers.count(QThread::currentThread()));
-    EXPECT_GE(batch.makers.size(), 1u);
-    EXPECT_LE(batch.makers.size(), 4u);
+    // The first item alone, on the calling thread, before any other begins.
+    ASSERT_FALSE(batch.begun.empty());
+    EXPECT_EQ(batch.begun.front(), 0u);
+    EXPECT_EQ(batch.makerOf[0], QThread::currentThread());
+    std::set<QThread*> others;
+    for (std::size_t i = 1; i < batch.makerOf.size(); ++i)
+        others.insert(batch.makerOf[i]);
+    EXPECT_FALSE(others.count(QThread::currentThread()));
+    EXPECT_GE(others.size(), 1u);
+    EXPECT_LE(others.size(), 4u);
 }
 
 TEST(InOrder, BeginsNoMoreThanAheadBeyondWhatWasTaken)
