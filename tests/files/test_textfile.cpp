@@ -152,53 +152,50 @@ void PrintTo(const OutputNameCase& c, std::ostream* os)
 
 class OutputName : public ::testing::TestWithParam<OutputNameCase> {};
 
+// Written whole, or in pieces (a page too large to hold at once): the same write.
+const struct {
+    const char* name;
+    std::function<std::optional<FileError>(const QString& path)> write;
+} kOutputWrites[] = {
+    {"whole", [](const QString& path) { return writeTextFile(path, u"レス", WriteTarget::Output); }},
+    {"in pieces",
+     [](const QString& path) {
+         OutputFile output(path);
+         std::optional<FileError> failed = output.open();
+         if (!failed)
+             failed = output.append("\x83\x8C");
+         if (!failed)
+             failed = output.append("\x83\x58");
+         if (!failed)
+             failed = output.commit();
+         return failed;
+     }},
+};
+
 TEST_P(OutputName, IsReplacedAndNothingElseIsWritten)
 {
 #ifdef Q_OS_WIN
     if (std::string(GetParam().name).find("symbolic link") != std::string::npos)
         GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link that file functions follow";
 #endif
-    ProgramFolder dir;
-    const QString scheme = dir.write(QStringLiteral("color.ini"), QByteArray("scheme"));
-    ASSERT_TRUE(GetParam().prepare(dir.path()));
-    const QString page = dir.file(QStringLiteral("page.html"));
+    for (const auto& write : kOutputWrites) {
+        SCOPED_TRACE(write.name);
+        ProgramFolder dir;
+        const QString scheme = dir.write(QStringLiteral("color.ini"), QByteArray("scheme"));
+        ASSERT_TRUE(GetParam().prepare(dir.path()));
+        const QString page = dir.file(QStringLiteral("page.html"));
 
-    ASSERT_FALSE(writeTextFile(page, u"レス", WriteTarget::Output));
+        ASSERT_FALSE(write.write(page));
 
-    EXPECT_EQ(readBytes(page), QByteArray("\x83\x8C\x83\x58"));
-    EXPECT_FALSE(QFileInfo(page).isSymLink());
-    EXPECT_EQ(readBytes(scheme), QByteArray("scheme"));
-    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("elsewhere.html"))));
-    QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.removeOne(QStringLiteral("color.ini"));
-    EXPECT_EQ(names, QStringList{QStringLiteral("page.html")});
-}
-
-// The same name written in pieces is the same write.
-TEST_P(OutputName, InPiecesIsReplacedTheSameWay)
-{
-#ifdef Q_OS_WIN
-    if (std::string(GetParam().name).find("symbolic link") != std::string::npos)
-        GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link that file functions follow";
-#endif
-    ProgramFolder dir;
-    const QString scheme = dir.write(QStringLiteral("color.ini"), QByteArray("scheme"));
-    ASSERT_TRUE(GetParam().prepare(dir.path()));
-    const QString page = dir.file(QStringLiteral("page.html"));
-
-    OutputFile output(page);
-    ASSERT_FALSE(output.open());
-    ASSERT_FALSE(output.append("\x83\x8C"));
-    ASSERT_FALSE(output.append("\x83\x58"));
-    ASSERT_FALSE(output.commit());
-
-    EXPECT_EQ(readBytes(page), QByteArray("\x83\x8C\x83\x58"));
-    EXPECT_FALSE(QFileInfo(page).isSymLink());
-    EXPECT_EQ(readBytes(scheme), QByteArray("scheme"));
-    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("elsewhere.html"))));
-    QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.removeOne(QStringLiteral("color.ini"));
-    EXPECT_EQ(names, QStringList{QStringLiteral("page.html")});
+        EXPECT_EQ(readBytes(page), QByteArray("\x83\x8C\x83\x58"));
+        EXPECT_FALSE(QFileInfo(page).isSymLink());
+        EXPECT_EQ(readBytes(scheme), QByteArray("scheme"));
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("elsewhere.html"))));
+        QStringList names =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.removeOne(QStringLiteral("color.ini"));
+        EXPECT_EQ(names, QStringList{QStringLiteral("page.html")});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
