@@ -16,6 +16,7 @@
 #include "core/preview/previewpage.h"
 #include "files/qtext.h"
 #include "gui/app/form1.h"
+#include "gui/platform/uistyle.h"
 #include "gui/preview/webview.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     const QString title = tinctora::qs(tinctora::app::kApplicationTitle);
     QApplication::setApplicationName(title);
+    tinctora::installApplicationStyle();
 
     const QStringList arguments = QCoreApplication::arguments();
     QString folder = option(arguments, QStringLiteral("--folder"));

@@ -9,6 +9,7 @@
 #include "gui/platform/platform.h"
 #include "gui/platform/qtplatform.h"
 #include "gui/platform/uifont.h"
+#include "gui/platform/uistyle.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
 #endif
     const QString title = tinctora::qs(tinctora::app::kApplicationTitle);
     QApplication::setApplicationName(title);
+    tinctora::installApplicationStyle();
     QApplication::setWindowIcon(tinctora::applicationIcon());
     // Message boxes and dialogs are windows of their own: they take the
     // application's font, not the main window's.

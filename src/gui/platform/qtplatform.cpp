@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
@@ -284,8 +285,15 @@ public:
         Picture* picture = servingPicture(size);
         if (!picture)
             return {};
-        if (picture->pixmap.isNull() && !picture->pixmap.load(picture->file))
-            return {};
+        if (picture->pixmap.isNull()) {
+            // Read as what it is: left to find the format itself, the reader
+            // would first load every image format plugin to ask each of them.
+            QImageReader reader(picture->file, QFileInfo(picture->file).suffix().toLatin1());
+            reader.setAutoDetectImageFormat(false);
+            picture->pixmap = QPixmap::fromImage(reader.read());
+            if (picture->pixmap.isNull())
+                return {};
+        }
         const QSize drawn = fitted(picture->size, size);
         QPixmap result = picture->pixmap.size() == drawn
             ? picture->pixmap
