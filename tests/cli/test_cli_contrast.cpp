@@ -5,7 +5,6 @@
 #include "files/qtext.h"
 #include "support/testfiles.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -172,13 +171,5 @@ TEST_F(CheckContrast, ARefusedFileIsRefusedAsByCheck)
     EXPECT_FALSE(contrast.err.isEmpty());
 }
 
-
 }  // namespace
 }  // namespace tinctora
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,7 +3,6 @@
 #include "cli/clirun.h"
 #include "support/testfiles.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -267,10 +266,3 @@ TEST_F(Report, DiffInJsonGivesEachFileWhatIsItsOwn)
 
 }  // namespace
 }  // namespace tinctora
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -2,7 +2,6 @@
 // start-up file: it must work without the bash-completion package too.
 #include "support/testfiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,10 +126,3 @@ TEST(CompletesWithThePackage, TheSameCommandsAndOptions)
 
 }  // namespace
 }  // namespace tinctora
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
