@@ -2,14 +2,13 @@
 // list would, and the tooltip names the item, its value and its description.
 #include "gui/preview/webview.h"
 #include "support/flowfixture.h"
+#include "support/textpoint.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -25,24 +24,6 @@ QString sampleWith(const QString& lines)
     sample.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const qsizetype items = sample.indexOf(QStringLiteral("RES_BG"));
     return sample.insert(items, lines);
-}
-
-// The middle of the first character of the occurrence-th text of the view,
-// scrolled into view.
-QPoint on(WebView& view, const QString& text, int occurrence = 0, QPoint offset = {})
-{
-    QTextCursor found;
-    for (int i = 0; i <= occurrence; ++i)
-        found = view.document()->find(text, found);
-    EXPECT_FALSE(found.isNull()) << text.toStdString();
-    QTextCursor at(view.document());
-    at.setPosition(found.selectionStart());
-    view.setTextCursor(at);
-    view.ensureCursorVisible();
-    const QRect before = view.cursorRect(at);
-    at.movePosition(QTextCursor::NextCharacter);
-    const QRect after = view.cursorRect(at);
-    return QPoint((before.left() + after.left()) / 2, before.center().y()) + offset;
 }
 
 // What picking an item shows: the list, the text box, the view and its place.
@@ -71,7 +52,7 @@ protected:
     void click(const QPoint& at) { QTest::mouseClick(form->htmlView()->viewport(), Qt::LeftButton, {}, at); }
     QString tipOn(const QString& text, int occurrence = 0, QPoint offset = {})
     {
-        return form->htmlView()->toolTipAt(on(*form->htmlView(), text, occurrence, offset));
+        return form->htmlView()->toolTipAt(test::textPoint(*form->htmlView(), text, occurrence, offset));
     }
 };
 
@@ -82,7 +63,7 @@ TEST_F(Pointing, AClickPicksTheItemAsTheListDoes)
     const auto target = static_cast<int>(entries.indexOf(QRegularExpression(QStringLiteral(".*　RES_A_NAME_BODY = .*"))));
     ASSERT_GT(target, 0);
 
-    click(on(*form->htmlView(), QStringLiteral("名無しさん"), 1));
+    click(test::textPoint(*form->htmlView(), QStringLiteral("名無しさん"), 1));
     EXPECT_EQ(form->listIndex(), target);
     EXPECT_EQ(form->CurrentAnchor(), QStringLiteral("レスアンカ"));
     // The view stays on the page, at the item's section.
@@ -113,10 +94,10 @@ TEST_F(Pointing, AClickPicksTheItemAsTheListDoes)
 TEST_F(Pointing, AClickBesideTheTextsPicksTheBackground)
 {
     start(sampleWith({}));
-    click(on(*form->htmlView(), QStringLiteral("未選択のメニュー")));
+    click(test::textPoint(*form->htmlView(), QStringLiteral("未選択のメニュー")));
     EXPECT_TRUE(form->itemEntries()[form->listIndex()].contains(QStringLiteral("　MENU_WIN_TEXT = ")));
     // Beside the post's text line, on the row's background.
-    click(on(*form->htmlView(), QStringLiteral("Sorrelブラウザ"), 0, QPoint(150, 0)));
+    click(test::textPoint(*form->htmlView(), QStringLiteral("Sorrelブラウザ"), 0, QPoint(150, 0)));
     EXPECT_TRUE(form->itemEntries()[form->listIndex()].contains(QStringLiteral("　RES_BG = ")))
         << form->itemEntries()[form->listIndex()].toStdString();
 }
@@ -125,9 +106,9 @@ TEST_F(Pointing, AnItemTheDocumentLacksIsNotPicked)
 {
     // Only the post's items: the menu bar's text is drawn black for want of one.
     start(kHeader + QStringLiteral("RES_BG = 0xF422\nRES_TEXT = 0xFEEE\n"));
-    click(on(*form->htmlView(), QStringLiteral("Sorrel")));
+    click(test::textPoint(*form->htmlView(), QStringLiteral("Sorrel")));
     EXPECT_EQ(form->listIndex(), 1);
-    click(on(*form->htmlView(), QStringLiteral("決定")));
+    click(test::textPoint(*form->htmlView(), QStringLiteral("決定")));
     EXPECT_EQ(form->listIndex(), 1);
     EXPECT_TRUE(platform.boxes.empty());
     EXPECT_EQ(tipOn(QStringLiteral("決定")),

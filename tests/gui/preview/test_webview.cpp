@@ -4,6 +4,7 @@
 #include "files/qtext.h"
 #include "gui/preview/webview.h"
 #include "support/rendering.h"
+#include "support/textpoint.h"
 #include "support/testfiles.h"
 
 #include "core/app/appinfo.h"
@@ -17,7 +18,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -181,18 +181,7 @@ protected:
     // The middle of the first character of the occurrence-th text, scrolled into view.
     QPoint on(const QString& text, int occurrence = 0, QPoint offset = {})
     {
-        QTextCursor found;
-        for (int i = 0; i <= occurrence; ++i)
-            found = view.document()->find(text, found);
-        EXPECT_FALSE(found.isNull()) << text.toStdString();
-        QTextCursor at(view.document());
-        at.setPosition(found.selectionStart());
-        view.setTextCursor(at);
-        view.ensureCursorVisible();
-        const QRect before = view.cursorRect(at);
-        at.movePosition(QTextCursor::NextCharacter);
-        const QRect after = view.cursorRect(at);
-        return QPoint((before.left() + after.left()) / 2, before.center().y()) + offset;
+        return test::textPoint(view, text, occurrence, offset);
     }
 };
 
