@@ -136,9 +136,27 @@ TEST(PreviewPage, ValueCharactersThatAreNoDigitsAreWrittenAsZero)
     EXPECT_NE(page.find(u"<tr bgcolor=\"#b00000\"><td>"), std::u16string::npos);
     EXPECT_NE(page.find(u"<td bgcolor=\"#500000\" valign=\"top\">"), std::u16string::npos);
     EXPECT_EQ(page.find(u"<b0"), std::u16string::npos);
-    EXPECT_EQ(slotColourOf(u"X = 0xF\u3000g9\r\n", u"X"), u"900000");
-    EXPECT_EQ(slotColourOf(u"X = 0xFaBc\r\n", u"X"), u"c0B0a0");
-    EXPECT_EQ(slotColourOf(u"Y = 0xF123\r\n", u"X"), u"000000");
+    // Every slot of the key on the page: its characters, a 0 for each that is no
+    // digit; black for a key the document does not give.
+    const struct {
+        std::u16string document, slot;
+    } cases[] = {
+        {u"RES_BG = 0xF\u3000g9\r\n", u"900000"},
+        {u"RES_BG = 0xFaBc\r\n", u"c0B0a0"},
+        {u"MENU_BG = 0xF123\r\n", u"000000"},
+    };
+    for (const auto& c : cases) {
+        const PreviewPage shown = previewPage(c.document, kBase, kSample);
+        ASSERT_EQ(shown.keys[0].name, u"RES_BG");
+        std::size_t shownSlots = 0;
+        for (const PreviewPage::Slot& slot : shown.colourSlots) {
+            if (slot.key == 0) {
+                ++shownSlots;
+                EXPECT_EQ(shown.text.substr(slot.position, 6), c.slot);
+            }
+        }
+        EXPECT_GT(shownSlots, 0u);
+    }
     // The lookup itself still gives what the document holds.
     EXPECT_EQ(PreviewColorOf(u"X = 0xF\"<b\r\n", u"X"), u"b0<0\"0");
 }
