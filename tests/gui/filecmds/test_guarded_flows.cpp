@@ -114,6 +114,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class Load { StartUp, Open, Convert };
 
+// Opens next, or converts old into converted, answering as a user would; the
+// file that is then to be the document.
+QString loadAnother(Form1& form, test::ScriptedPlatform& platform, Load load, const QString& next,
+                    const QString& old, const QString& converted)
+{
+    if (load == Load::Open) {
+        platform.openAnswers = {next};
+        form.MENU_FILE_FILE_Click(0);
+        return next;
+    }
+    platform.boxAnswers = {MsgResult::Yes, MsgResult::Yes};
+    platform.openAnswers = {old};
+    platform.saveAnswers = {converted};
+    form.MENU_FILE_FILE_Click(4);
+    return converted;
+}
+
 struct DuringLoadCase {
     const char* name;
     Load load;
@@ -155,18 +172,7 @@ TEST_P(CommandsDuringALoad, AreIgnoredWhileTheCaptionShowsTheProgress)
         boxesAfter = platform.boxes.size();
         dialogsAfter = platform.dialogs.size();
     };
-    QString loaded;
-    if (c.load == Load::Open) {
-        platform.openAnswers = {next};
-        form->MENU_FILE_FILE_Click(0);
-        loaded = next;
-    } else {
-        platform.boxAnswers = {MsgResult::Yes, MsgResult::Yes};
-        platform.openAnswers = {old};
-        platform.saveAnswers = {converted};
-        form->MENU_FILE_FILE_Click(4);
-        loaded = converted;
-    }
+    const QString loaded = loadAnother(*form, platform, c.load, next, old, converted);
     platform.onPump = nullptr;
 
     ASSERT_TRUE(commanded);
@@ -325,17 +331,7 @@ TEST_P(InputDuringALoad, IsThrownAwayAndNothingRunsAfterTheLoad)
     } else {
         start(kCurrent);
         platform.onPump = postOnce;
-        if (load == Load::Open) {
-            platform.openAnswers = {next};
-            form->MENU_FILE_FILE_Click(0);
-            loaded = next;
-        } else {
-            platform.boxAnswers = {MsgResult::Yes, MsgResult::Yes};
-            platform.openAnswers = {old};
-            platform.saveAnswers = {converted};
-            form->MENU_FILE_FILE_Click(4);
-            loaded = converted;
-        }
+        loaded = loadAnother(*form, platform, load, next, old, converted);
     }
     platform.onPump = nullptr;
     ASSERT_TRUE(posted);
