@@ -283,29 +283,24 @@ void baseCell(PageWriter& w, std::u16string_view baseKey)
 void focusSection(PageWriter& w, std::u16string_view anchor, std::u16string_view cate, std::u16string_view ita)
 {
     auto k = [](std::u16string_view a, std::u16string_view b) { return std::u16string(a) + std::u16string(b); };
+    // One frame: the category's and the board list's cells in one state, then the base.
+    const auto frame = [&](std::u16string_view bg, std::u16string_view text, std::u16string_view state, int first,
+                           int last) {
+        w << kFrame;
+        w.end();
+        w << kInnerCells;
+        w.end();
+        listCell(w, k(cate, bg), k(cate, text), k(state, u"のカテゴリー"), first, last);
+        listCell(w, k(ita, bg), k(ita, text), k(state, u"の板一覧"), first, last);
+        baseCell(w, k(cate, u"_BASE"));
+        w << u"</tr></table>";
+        w.end();
+        w << kTableEnd;
+        w.end();
+    };
     anchorLine(w, anchor);
-    w << kFrame;
-    w.end();
-    w << kInnerCells;
-    w.end();
-    listCell(w, k(cate, u"_S_BG"), k(cate, u"_S_TEXT"), u"選択中のカテゴリー", 1, 1);
-    listCell(w, k(ita, u"_S_BG"), k(ita, u"_S_TEXT"), u"選択中の板一覧", 1, 1);
-    baseCell(w, k(cate, u"_BASE"));
-    w << u"</tr></table>";
-    w.end();
-    w << kTableEnd;
-    w.end();
-    w << kFrame;
-    w.end();
-    w << kInnerCells;
-    w.end();
-    listCell(w, k(cate, u"_BG"), k(cate, u"_TEXT"), u"未選択のカテゴリー", 2, 5);
-    listCell(w, k(ita, u"_BG"), k(ita, u"_TEXT"), u"未選択の板一覧", 2, 5);
-    baseCell(w, k(cate, u"_BASE"));
-    w << u"</tr></table>";
-    w.end();
-    w << kTableEnd;
-    w.end();
+    frame(u"_S_BG", u"_S_TEXT", u"選択中", 1, 1);
+    frame(u"_BG", u"_TEXT", u"未選択", 2, 5);
 }
 
 void menuWindowFrame(PageWriter& w, std::u16string_view bgKey, std::u16string_view textKey, std::u16string_view label)
