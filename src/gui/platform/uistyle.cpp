@@ -66,7 +66,8 @@ public:
 
 void installApplicationStyle()
 {
-    QApplication::setStyle(new ApplicationStyle(QApplication::style()->name()));
+    // Made without a base, the proxy takes the style Qt would: -style, else the desktop's.
+    QApplication::setStyle(new ApplicationStyle);
 }
 
 }  // namespace tinctora
