@@ -23,6 +23,17 @@ PreviewPage pageOf(const std::u16string& documentText)
     return previewPage(documentText, app::baseCaption(), app::kSampleWebAddress);
 }
 
+// The PNG bytes of the picture of a page.
+QByteArray pngOf(const PictureLayout& layout, const PreviewPage& page, Vision vision)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.write(previewPicture(layout, page, vision));
+    return bytes;
+}
+
 // A paragraph, and the list of the pairs below the minimum when there are any:
 // a list is no part of a paragraph.
 QString readability(const std::vector<ContrastPair>& below, double minimum)
@@ -69,12 +80,7 @@ int pictureThreads(int jobs)
 
 QByteArray previewPng(const PictureLayout& layout, const std::u16string& documentText, Vision vision)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.write(previewPicture(layout, pageOf(documentText), vision));
-    return bytes;
+    return pngOf(layout, pageOf(documentText), vision);
 }
 
 GalleryRank galleryRank(const std::u16string& text, const GalleryOptions& options)
@@ -141,12 +147,12 @@ QByteArray galleryScheme(const PictureLayout& layout, const GalleryEntry& entry,
     if (!entry.refusal.isEmpty()) {
         part += (QStringLiteral("<p class=\"refused\">") + entry.refusal.toHtmlEscaped() + QStringLiteral("</p>\n")).toUtf8();
     } else {
-        const std::vector<ContrastPair> below =
-            pairsBelow(contrastPairs(pageOf(entry.text), options.vision), options.minimum);
+        const PreviewPage page = pageOf(entry.text);
+        const std::vector<ContrastPair> below = pairsBelow(contrastPairs(page, options.vision), options.minimum);
         part += (QStringLiteral("<img alt=\"") + entry.fileName.toHtmlEscaped() +
                  QStringLiteral("\" src=\"data:image/png;base64,"))
                     .toUtf8();
-        part += previewPng(layout, entry.text, options.vision).toBase64();
+        part += pngOf(layout, page, options.vision).toBase64();
         part += (QStringLiteral("\">\n") + readability(below, options.minimum)).toUtf8();
     }
     part += "</div>\n";
