@@ -26,17 +26,7 @@ done
 chmod +x "$work/bin"/*
 export PATH=$work/bin:$PATH
 
-passed=0 failed=0
-check() {  # check WHAT COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-  fi
-}
+. "$(dirname "$0")/../support/checks.sh"
 
 "$source_dir/scripts/test" >"$work/out" 2>"$work/err"
 status=$?
@@ -59,5 +49,4 @@ if [ "$failed" -gt 0 ]; then
   [ -e "$work/called" ] && { echo "--- called:"; cat "$work/called"; }
   echo "--- expected: $(echo $expected)"
 fi
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_end

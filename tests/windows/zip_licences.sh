@@ -13,17 +13,7 @@ trap 'rm -rf "$work"' EXIT
 unzip -q "$zip" -d "$work" || { echo "FAILED: cannot unpack $zip"; exit 1; }
 folder=$(echo "$work"/Tinctora-*-win64)
 readme=$folder/licenses/README.txt
-passed=0 failed=0
-check() {  # check WHAT COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-  fi
-}
+. "$(dirname "$0")/../support/checks.sh"
 holds() { grep -qF -- "$2" "$1"; }
 [ -f "$readme" ] || { echo "FAILED: no licenses/README.txt in $zip"; echo "0 passed, 1 failed"; exit 1; }
 
@@ -59,5 +49,4 @@ check "licenses/README.txt gives Qt's configure options" holds "$readme" "config
 crlf_only() { ! grep -qv $'\r$' "$@"; }
 check "the texts have CR LF line ends" crlf_only "$folder"/licenses/*.txt "$folder/LICENSE.txt"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_end
