@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -428,9 +429,15 @@ TEST_P(SavedByAnotherUser, KeepsTheOwnerOrSaysWhoMayNot)
         GTEST_SKIP() << "running a save as other users needs root";
     if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         GTEST_SKIP() << "setpriv (util-linux) is not installed";
-    test::ProgramFolder dir;
-    ASSERT_EQ(::chmod(native(dir.path()).constData(), 0755), 0);
-    const QString folder = dir.file(QStringLiteral("shared"));
+    // The saver must reach the folder and the tool, which a build in a folder
+    // closed to others (a checkout in a private temporary folder) does not
+    // allow: both go to a folder of the system's own temporary folder.
+    QTemporaryDir reachable(QStringLiteral("/tmp/tinctora-another-user-XXXXXX"));
+    ASSERT_TRUE(reachable.isValid());
+    ASSERT_EQ(::chmod(native(reachable.path()).constData(), 0755), 0);
+    const QString toolPath = reachable.filePath(QStringLiteral("tinctora-cli"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TINCTORA_CLI_PATH), toolPath));
+    const QString folder = reachable.filePath(QStringLiteral("shared"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = test::inFolder(folder, QStringLiteral("color.ini"));
     const QByteArray loose = test::cp932Lines(test::kHeader + QStringLiteral("RES_BG=0xF00F\n"));
@@ -443,7 +450,7 @@ TEST_P(SavedByAnotherUser, KeepsTheOwnerOrSaysWhoMayNot)
 
     // The saver's own folder, where the old bytes of a file in a folder that
     // takes no new file are kept while it is rewritten.
-    const QString home = dir.file(QStringLiteral("home"));
+    const QString home = reachable.filePath(QStringLiteral("home"));
     ASSERT_TRUE(QDir().mkpath(home));
     ASSERT_EQ(::chown(native(home).constData(), kSaver, kSaver), 0);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -457,7 +464,7 @@ TEST_P(SavedByAnotherUser, KeepsTheOwnerOrSaysWhoMayNot)
     tool.start(QStringLiteral("setpriv"),
                {QStringLiteral("--reuid=%1").arg(kSaver), QStringLiteral("--regid=%1").arg(kSaver),
                 c.saverInTheGroup ? QStringLiteral("--groups=%1").arg(kOwnersGroup) : QStringLiteral("--clear-groups"),
-                QStringLiteral(TINCTORA_CLI_PATH), QString::fromLatin1(c.command), file});
+                toolPath, QString::fromLatin1(c.command), file});
     ASSERT_TRUE(tool.waitForFinished(-1));
     const QString out = QString::fromUtf8(tool.readAllStandardOutput());
     const QString err = QString::fromUtf8(tool.readAllStandardError());
