@@ -75,6 +75,7 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
     const QString folderDenied = QStringLiteral("保存先のフォルダーにファイルを作る権限がありません。");
     const QString readOnlyDisk = QStringLiteral("読み取り専用のドライブです。");
     QString reason;
+    bool changedOnDisk = false;  // the save asks about the other program's change first
     switch (c.block) {
     case Block::ReadOnlyFile:
         reason = fileDenied;
@@ -127,10 +128,14 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
         } else if (!test::runningAsRoot() && c.command != Command::SaveAsNewName && QFileInfo::exists("/dev/full")) {
             // Without a file system of our own, the target leads to the device
             // whose every write fails for lack of space; the writer refuses a
-            // device before it writes, which ends the same for the user.
+            // device before it writes, which ends the same for the user. The
+            // open document's name now leads elsewhere than the file it read,
+            // so its save first asks whether to overwrite what another program
+            // changed.
             ASSERT_TRUE(QFile::remove(target));
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), target));
             reason = QStringLiteral("通常のファイルではありません。");
+            changedOnDisk = c.command == Command::Save;
         } else {
             GTEST_SKIP() << "no full file system to be had: " << mount.failure()
                          << (test::runningAsRoot() ? "" : "; /dev/full gives no folder to create a new file in");
@@ -142,7 +147,16 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
     std::size_t boxes = 1;
     switch (c.command) {
     case Command::Save:
+        if (changedOnDisk) {
+            platform.boxAnswers = {MsgResult::Yes};
+            boxes = 2;
+        }
         form->MENU_FILE_FILE_Click(1);
+        if (changedOnDisk) {
+            EXPECT_EQ(platform.boxes.front().text,
+                      target + QStringLiteral("\r\n\r\nこのファイルは、読み込んだ後にほかのプログラムによって"
+                                              "変更されています。\r\n上書きしてもいいですか？"));
+        }
         break;
     case Command::SaveAsNewName:
         platform.saveAnswers = {fresh};
