@@ -24,6 +24,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -693,8 +694,16 @@ int main(int argc, char** argv)
     tinctora::fileio::reportSizeLimitAsError();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool child = argc > 1 && std::strcmp(argv[1], "--child") == 0;
+    // A failed write of the page sends the window to the user's cache folder:
+    // here a folder of the run's own, which its children inherit.
+    std::optional<QTemporaryDir> cache;
+    if (!child) {
+        cache.emplace();
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache->path()));
+    }
     QApplication application(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
+    if (child)
         return tinctora::childMain(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
