@@ -42,7 +42,16 @@ check "the list names the packages of every stage" [ "$listed" = "$expected" ]
 check "the list names MinGW-w64 and Wine" \
   bash -c 'grep -qx g++-mingw-w64-x86-64-posix <<<"$0" && grep -qx wine <<<"$0"' "$listed"
 check "nothing was built or installed first" [ ! -e "$work/called" ]
-check "the line to install them is given" grep -q '^Install them with: sudo apt-get install ' "$work/err"
+check "the line to install them is given, without the recommended packages" \
+  grep -qxF "Install them with: sudo apt-get install --no-install-recommends $(sed -n 's/^Missing Debian packages: //p' "$work/err")" "$work/err"
+# Where there is no sudo (a minimal Debian), the line runs through su. The
+# stand-ins and the few programs install-deps calls make up the whole PATH.
+mkdir "$work/nosudo"
+ln -s "$work/bin/dpkg-query" "$work/bin/id" "$work/nosudo/"
+ln -s "$(command -v bash)" "$(command -v grep)" "$work/nosudo/"
+PATH=$work/nosudo "$source_dir/scripts/install-deps" 2>"$work/err-nosudo" >/dev/null
+check "without sudo the line runs as root through su" \
+  grep -qx "Install them as root with: su -c 'apt-get install --no-install-recommends .*'" "$work/err-nosudo"
 if [ "$failed" -gt 0 ]; then
   echo "--- scripts/test said:"
   cat "$work/err"
