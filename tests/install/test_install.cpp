@@ -155,6 +155,17 @@ TEST_F(Installed, TheDesktopEntryIsValidAndStartsTheCommandOnPath)
     EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/tinctora"))).isSymLink());
 }
 
+// The page names the data folder of the prefix the install was made for, not
+// the one the build was configured with (/usr/local by default).
+TEST_F(Installed, TheManPageNamesTheDataFolderOfItsPrefix)
+{
+    const ProcessRun page = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), installed(QStringLiteral("share/man/man1/tinctora.1.gz"))});
+    ASSERT_EQ(page.exitCode, 0) << page.output.toStdString();
+    EXPECT_TRUE(page.output.contains(QStringLiteral("\n.I ") + kPrefix + QStringLiteral("/share/tinctora/\n")))
+        << page.output.toStdString();
+    EXPECT_FALSE(page.output.contains(QStringLiteral("/usr/local"))) << page.output.toStdString();
+}
+
 TEST_F(Installed, TheMetainfoIsValidAndNamesTheEntryTheLicenceAndTheVersion)
 {
     const QString path = installed(QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"));
