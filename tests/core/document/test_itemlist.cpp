@@ -75,8 +75,13 @@ TEST(ItemListBuilder, HandlesAHundredThousandLines)
 {
     // 100,000 item lines: the walk over the text must not copy what is left of it per line.
     std::u16string document = H;
-    for (int i = 0; i < 100000; ++i)
-        document += u"K" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + u" = 0xF000\r\n";
+    // Appended piece by piece: GCC 12 warns falsely of overlapping copies
+    // (-Wrestrict) when a short temporary string is joined with operator+.
+    for (int i = 0; i < 100000; ++i) {
+        document += u'K';
+        document += static_cast<char16_t>(u'A' + i % 26);
+        document += u" = 0xF000\r\n";
+    }
     const auto entries = buildItemList(document, {u"KA = a\"x"});
     ASSERT_EQ(entries.size(), 100000u);
     EXPECT_EQ(entries[0], u"a\"x\u3000KA = 0xF000");
