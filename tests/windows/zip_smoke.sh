@@ -23,7 +23,7 @@ version=${folder##*/Tinctora-}
 version=${version%-win64}
 xvfb_pid=
 cleanup() {
-  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
+  WINEPREFIX=$work/prefix TMPDIR=$work/tmp wineserver -k 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -38,8 +38,14 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$work/display")
 
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEPATH
+# Wine's own files (the server's socket folder, the desktop folders that
+# wineboot makes) go to the work folder, not the user's home or /tmp.
+export HOME=$work/home TMPDIR=$work/tmp XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+  XDG_CACHE_HOME=$work/home/.cache XDG_STATE_HOME=$work/home/.local/state XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$TMPDIR"
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 wineboot -i >/dev/null 2>&1
 wineserver -w
 # Japanese needs a CJK font in the prefix.
