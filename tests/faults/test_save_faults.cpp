@@ -142,6 +142,9 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
         }
         break;
     }
+    // Root and an ordinary user are stopped in other ways; a failure says which.
+    SCOPED_TRACE(test::runningAsRoot() ? "as root: a tmpfs of the test's own (full or read-only), or chattr +i"
+                                       : "as an ordinary user: file modes, or a link to /dev/full");
     const test::FolderSnapshot before = test::snapshot(work);
 
     std::size_t boxes = 1;
