@@ -5,6 +5,7 @@
 #include "cli/output.h"
 
 #include "core/document/colorini.h"
+#include "core/preview/previewpage.h"
 #include "files/fileidentity.h"
 #include "files/qtext.h"
 
@@ -104,6 +105,14 @@ Document readDocument(const QString& path)
                 document.line};
     }
     return {std::move(document.text), {}, std::move(read.otherFormLines), read.state, {}, 0};
+}
+
+QString pageWarning(const QString& path, const Document& document)
+{
+    if (!document.warning.isEmpty() || hasPreviewPage(document.text))
+        return document.warning;
+    return shownFileName(path) + kCrLf + kCrLf +
+           QStringLiteral("color.iniが空のため、プレビューはありません(ウィンドウでもプレビューは表示されません)。");
 }
 
 QJsonObject refusedObject(const QString& path, const QString& reason)

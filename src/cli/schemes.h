@@ -59,6 +59,11 @@ struct Document {
 // normalises every line.
 Document readDocument(const QString& path);
 
+// Why no page or picture is made of what was read: the reading's warning, or,
+// for a scheme that the window shows no preview of (an empty one), that there
+// is none. Empty when the page is made.
+QString pageWarning(const QString& path, const Document& document);
+
 // A file of a machine-readable report: its name as messages name it, whether
 // it was accepted, and the reason and the line when not.
 QJsonObject documentObject(const QString& path, const Document& document);
