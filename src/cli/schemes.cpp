@@ -69,7 +69,7 @@ namespace {
 // The window's warning for a file that the format's reader refused, with the line.
 QString colorIniRefusal(const QString& path, const ColorIniRead& document)
 {
-    return qs(colorIniWarning(shownFileName(path).toStdU16String(), document.error)) + lineNote(document.line);
+    return qs(colorIniWarning(shownFileName(path).toStdU16String(), document)) + lineNote(document.line);
 }
 
 // What follows the file's name and the empty line of a warning, with "\n" line ends.
@@ -101,7 +101,7 @@ Document readDocument(const QString& path)
                 colorIniRefusal(path, document),
                 {},
                 {},
-                reasonOf(qs(colorIniWarning(u"", document.error))),
+                reasonOf(qs(colorIniWarning(u"", document))),
                 document.line};
     }
     return {std::move(document.text), {}, std::move(read.otherFormLines), read.state, {}, 0};

@@ -338,6 +338,13 @@ QString readingFailure(const QString& file, int line)
            kOldTail + lineNote(line);
 }
 
+// A conversion that would give no item line, with its reason.
+QString noItems(const QString& file, const QString& reason)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\n変換後のcolor.iniに色の項目の行が1つもないため、変換しませんでした。\n") + reason + u'\n';
+}
+
 QString conversionFailure(const QString& file, int line)
 {
     return QStringLiteral("{dir}/") + file +
@@ -386,7 +393,7 @@ const QString kNewB = kHeader + kExample + QStringLiteral("RES_BG = 0xF00F\nRES_
 const QString kOldEmptyLine = QStringLiteral("// old\n// old\nRES_BG=0xFF203040\n\nMENU_BG=0xFF000000\n");
 
 // U+7E8A in the second of its two byte forms (its first is FA 5C).
-const QByteArray kOldSecondForm("// o\r\n// o\r\n// \xED\x40\r\n");
+const QByteArray kOldSecondForm("// o\r\n// o\r\n// \xED\x40\r\nRES_BG=0xFF203040\r\n");
 
 const QString kGood = kHeader + QStringLiteral("RES_BG = 0xF00F\n");
 
@@ -443,6 +450,16 @@ const std::vector<CliCase> kCheckCases = {
      "", headerWarning("a.ini"), {}},
     {"RefusesAHeaderWithATrailingSpace", {text("a.ini", kHeader.chopped(1) + " \nRES_BG = 0xF00F\n")},
      {"check", "a.ini"}, 1, "", headerWarning("a.ini"), {}},
+    // Lines that end in LF alone are one line, which is no header: the cause is named after the warning.
+    {"NamesLfLineEndsAsTheCauseOfTheHeaderWarning", {bytes("a.ini", "// a\n// b\nRES_BG = 0xF422\n")},
+     {"check", "a.ini"}, 1, "",
+     QStringLiteral("{dir}/a.ini\n\ncolor.iniの書式がver.0.8.0の書式に対応していない可能性があります。\n"
+                    "「color.ini書式変換モード」で開き、ver.0.8.0の書式に変換する必要があります。\n"
+                    "原因: このファイルの行末は改行(LF)だけのため、複数の行が1つの行として読まれました。"
+                    "color.iniの行末はCR LFです。\n"
+                    "直し方: テキストエディターで改行コードをCR LF(Windows)にして保存してから、もう一度開いてください。\n") +
+         lineNote(1),
+     {}},
     {"RefusesACapitalX", {text("a.ini", kGood + "RES_TEXT = 0XFFFF\n")}, {"check", "a.ini"}, 1,
      "", formatWarning("a.ini", 3), {}},
     {"RefusesABlankLineAtTheEnd", {text("a.ini", kGood + "\n")}, {"check", "a.ini"}, 1,
@@ -486,8 +503,27 @@ const std::vector<CliCase> kConvertCases = {
      converted("new.ini"), "", {text("new.ini", kNew), text("old.ini", kOld)}},
     {"KeepsTheCaseOfOldDigits", {text("old.ini", kOldB)}, {"convert", "old.ini", "{dir}/new.ini"}, 0,
      converted("new.ini"), "", {text("new.ini", kNewB)}},
-    {"ConvertsAOneLineSourceToAHeader", {text("old.ini", "// just one\n")}, {"convert", "old.ini", "new.ini"}, 0,
-     converted("new.ini"), "", {text("new.ini", kHeader)}},
+    // A result of header lines alone is no scheme: nothing is written.
+    {"RefusesAOneLineSourceThatGivesNoItem", {text("old.ini", "// just one\n")}, {"convert", "old.ini", "new.ini"}, 1,
+     "", noItems("old.ini", "変換前のファイルの3行目以降に、色の項目の行(\"//\"で始まらない行)がありません。"),
+     {absent("new.ini")}},
+    {"NamesLfLineEndsAsTheCauseOfNoItem", {bytes("old.ini", "// a\n// b\nRES_BG=0xFF402020\n")},
+     {"convert", "old.ini", "new.ini"}, 1, "",
+     noItems("old.ini", "変換前のファイルの行末は改行(LF)だけのため、ファイル全体が1行目(古い書式の見出し)として読まれました。\n"
+                        "テキストエディターで改行コードをCR LF(Windows)にして保存してから、やり直してください。"),
+     {absent("new.ini")}},
+    {"NamesTheItemsOfTheHeaderLinesWhenNoneIsLeft",
+     {bytes("old.ini", "RES_BG=0xFF402020\r\nRES_TEXT=0xFFE0E0E0\r\n")}, {"convert", "old.ini", "new.ini"}, 1, "",
+     noItems("old.ini", "※1行目と2行目は古い書式の見出しとして読み飛ばされるため、次の項目は変換後のcolor.iniに入りません。\n"
+                        "1行目: RES_BG\n2行目: RES_TEXT"),
+     {absent("new.ini")}},
+    // The rest converts; the dropped items are named on standard error.
+    {"NamesTheItemsOfTheHeaderLinesAndConvertsTheRest",
+     {bytes("old.ini", "RES_BG=0xFF402020\r\nRES_TEXT=0xFFE0E0E0\r\nMENU_BG=0xFF101030\r\n")},
+     {"convert", "old.ini", "new.ini"}, 0, converted("new.ini"),
+     "{dir}/old.ini\n\n※1行目と2行目は古い書式の見出しとして読み飛ばされるため、次の項目は変換後のcolor.iniに入りません。\n"
+     "1行目: RES_BG\n2行目: RES_TEXT\n",
+     {text("new.ini", kHeader + "// 例：青=0xFF00, 赤=0xF00F\nMENU_BG = 0xF113\n")}},
     {"RefusesAnEmptyLine", {text("old.ini", kOldEmptyLine)}, {"convert", "old.ini", "new.ini"}, 1, "",
      readingFailure("old.ini", 4), {absent("new.ini"), text("old.ini", kOldEmptyLine)}},
     // The alpha of an old value is upper case "FF"; lower case fails the first pass.
@@ -523,7 +559,7 @@ const std::vector<CliCase> kConvertCases = {
     // character is accepted and written in its preferred form.
     {"WritesTheSecondFormOfACharacterInItsFirst", {bytes("old.ini", kOldSecondForm)},
      {"convert", "old.ini", "new.ini"}, 0, converted("new.ini"), "",
-     {text("new.ini", kHeader + kExample + QStringLiteral("// \u7E8A\n")), bytes("old.ini", kOldSecondForm)}},
+     {text("new.ini", kHeader + kExample + QStringLiteral("// \u7E8A\nRES_BG = 0xF234\n")), bytes("old.ini", kOldSecondForm)}},
     {"NamesUtf8AsTheReasonASourceIsRefused", {bytes("old.ini", kOld.toUtf8())}, {"convert", "old.ini", "new.ini"},
      1, "", utf8Warning("old.ini"), {absent("new.ini")}},
     {"RefusesBytesThatAreNotCp932", {bytes("old.ini", "// o\r\n// o\r\n// \x80\r\n")},

@@ -103,5 +103,51 @@ const std::vector<SchemeCase> kSchemes = {
 INSTANTIATE_TEST_SUITE_P(Schemes, ToolAndWindow, ::testing::ValuesIn(kSchemes),
                          [](const auto& info) { return info.param.name; });
 
+// A file whose lines end in LF alone is one line to the reader: the window's
+// warning and the tool's both name that cause after the warning's own text;
+// a file with CR LF ends gets the warning alone.
+struct RefusedCase {
+    std::string name;
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+    QByteArray bytes;
+    QString warning;  // the window's box after the path and the empty line, "\n" for CR LF
+};
+
+class RefusedByBoth : public test::FormFlow, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedByBoth, WithTheSameWarning)
+{
+    const RefusedCase& c = GetParam();
+    start(QString());
+    const QString path = folder.write(QStringLiteral("a.ini"), c.bytes);
+    platform.openAnswers = {path};
+    form->MENU_FILE_FILE_Click(0);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    const QString box = QString(platform.boxes[0].text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(box.toStdString(), (path + QStringLiteral("\n\n") + c.warning).toStdString());
+
+    const test::CliRun check = test::runCliHere({QStringLiteral("check"), path});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.err.toStdString(), (box + QStringLiteral("\n問題のある行: 1行目\n")).toStdString());
+}
+
+const QString kHeaderWarning = QStringLiteral(
+    "color.iniの書式がver.0.8.0の書式に対応していない可能性があります。\n"
+    "「color.ini書式変換モード」で開き、ver.0.8.0の書式に変換する必要があります。");
+const QString kLineFeedNote = QStringLiteral(
+    "\n原因: このファイルの行末は改行(LF)だけのため、複数の行が1つの行として読まれました。color.iniの行末はCR LFです。\n"
+    "直し方: テキストエディターで改行コードをCR LF(Windows)にして保存してから、もう一度開いてください。");
+
+const std::vector<RefusedCase> kRefused = {
+    {"CurrentFormatWithLfEnds", "// a\n// b\nRES_BG = 0xF422\n", kHeaderWarning + kLineFeedNote},
+    {"HeaderWithLfEnds",
+     QByteArray("// \x90\x46\x82\xCC\x83\x74\x83\x48\x81\x5B\x83\x7D\x83\x62\x83\x67"
+                "0xABGR(R:\x90\xD4,G:\x97\xCE,B:\x90\xC2\x82\xCC" "16\x90\x69\x90\x94)\nRES_BG = 0xF422\n"),
+     kHeaderWarning + kLineFeedNote},
+    {"OldFormatWithCrLfEnds", "// a\r\n// b\r\nRES_BG=0xFF402020\r\n", kHeaderWarning},
+};
+INSTANTIATE_TEST_SUITE_P(Files, RefusedByBoth, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace tinctora
