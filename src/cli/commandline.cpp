@@ -17,8 +17,8 @@ namespace {
 
 // The commands, in the order the help lists them.
 const Command kCommands[] = {
-    {"check", kContrast | kMinimum | kSuggest | kVision | kFormat, 1, -1, 1, -1, false, check},
-    {"diff", kFormat, 2, 2, 2, 2, false, diff},
+    {"check", kContrast | kMinimum | kSuggest | kVision | kFormat | kStrict, 1, -1, 1, -1, false, check},
+    {"diff", kFormat | kExact, 2, 2, 2, 2, false, diff},
     {"convert", kForce | kToDir, 2, 2, 1, -1, false, convert},
     {"preview", kOutput | kToDir, 1, 1, 1, -1, false, preview},
     {"normalize", kOutput | kOutputTakesOne, 1, -1, 1, 1, false, normalize},
@@ -52,6 +52,8 @@ struct Options {
     QCommandLineOption vision{QStringLiteral("vision"), {}, QStringLiteral("VISION")};
     QCommandLineOption sort{QStringLiteral("sort"), {}, QStringLiteral("ORDER")};
     QCommandLineOption jobs{QStringLiteral("jobs"), {}, QStringLiteral("N")};
+    QCommandLineOption strict{QStringLiteral("strict")};
+    QCommandLineOption exact{QStringLiteral("exact")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption version{{QStringLiteral("V"), QStringLiteral("version")}};
 };
@@ -62,7 +64,8 @@ QString longName(const Options& options, const QString& argument)
     const QString name = argument.section(u'=', 0, 0).remove(QRegularExpression(QStringLiteral("^--?")));
     for (const QCommandLineOption* option :
          {&options.force, &options.toDir, &options.output, &options.contrast, &options.minimum, &options.suggest,
-          &options.format, &options.vision, &options.sort, &options.jobs, &options.help, &options.version}) {
+          &options.format, &options.vision, &options.sort, &options.jobs, &options.strict, &options.exact,
+          &options.help, &options.version}) {
         if (option->names().contains(name))
             return QStringLiteral("--") + option->names().constLast();
     }
@@ -158,8 +161,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const Options options;
     QCommandLineParser parser;
     parser.addOptions({options.force, options.toDir, options.output, options.contrast, options.minimum,
-                       options.suggest, options.format, options.vision, options.sort, options.jobs, options.help,
-                       options.version});
+                       options.suggest, options.format, options.vision, options.sort, options.jobs, options.strict,
+                       options.exact, options.help, options.version});
     // QCommandLineParser takes the program name first.
     const bool parsed = parser.parse(QStringList{QStringLiteral("tinctora-cli")} + arguments);
     line.help = parser.isSet(options.help);
@@ -188,6 +191,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return line;
 
     line.force = parser.isSet(options.force);
+    line.strict = parser.isSet(options.strict);
+    line.exact = parser.isSet(options.exact);
     auto takeValue = [&](const QCommandLineOption& option, std::optional<QString>& slot) {
         const QStringList values = parser.values(option);
         const QString name = QStringLiteral("--") + option.names().constLast();
@@ -277,11 +282,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                              {kFormat, line.formatText.has_value()},
                                              {kSort, line.sortText.has_value()},
                                              {kJobs, line.jobsText.has_value()},
+                                             {kStrict, line.strict},
+                                             {kExact, line.exact},
                                              {kForce, line.force},
                                              {kToDir, line.toDir.has_value()},
                                              {kOutput, line.output.has_value()}};
-    const char* const names[] = {"--contrast", "--min",   "--suggest", "--vision", "--format",
-                                 "--sort",     "--jobs",  "--force",   "--to-dir", "--output"};
+    const char* const names[] = {"--contrast", "--min",   "--suggest", "--vision", "--format", "--sort",
+                                 "--jobs",     "--strict", "--exact",  "--force",  "--to-dir", "--output"};
     for (std::size_t i = 0; i < std::size(given); ++i) {
         if (given[i].second && !(command->options & given[i].first))
             fail(QStringLiteral("オプション %1 は %2 では使えません。").arg(QLatin1String(names[i]), name));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/lint.h"
 #include "files/textfile.h"
 
 #include <QByteArray>
@@ -53,6 +54,9 @@ struct Document {
     // "\n", and the line (from 1) where the problem was found, 0 when none.
     QString reason;
     int line = 0;
+    // The refusal as findings, each with its code: "unreadable", "bad-encoding"
+    // or those of refusalFindings(). Empty when the file was accepted.
+    std::vector<Finding> refusal;
 };
 
 // A scheme read as the window opens one: the format's reader checks and

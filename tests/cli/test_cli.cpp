@@ -1,4 +1,5 @@
 // tinctora-cli, run as a separate process on files in a temporary folder.
+#include "cli/schemefixtures.h"
 #include "core/app/appinfo.h"
 #include "core/preview/previewpage.h"
 #include "core/text/cp932.h"
@@ -44,6 +45,8 @@ namespace tinctora {
 namespace {
 
 using test::cp932Lines;
+using test::itemsOf;
+using test::kOtherKeys;
 using test::fromCp932;
 using test::ProgramFolder;
 using test::readBytes;
@@ -397,6 +400,20 @@ const QByteArray kOldSecondForm("// o\r\n// o\r\n// \xED\x40\r\nRES_BG=0xFF20304
 
 const QString kGood = kHeader + QStringLiteral("RES_BG = 0xF00F\n");
 
+// A scheme that check has nothing to say about: every item once, in four digits.
+const QString kComplete = kGood + itemsOf(kOtherKeys);
+
+// check's warnings for the known items a scheme lacks, in the page's order.
+QString missingItems(const QString& file, const QStringList& keys)
+{
+    QString lines;
+    for (const QString& key : keys)
+        lines += QStringLiteral("{dir}/") + file + QStringLiteral(": 警告: ") + key +
+                 QStringLiteral("の行がありません。プレビューでは黒で描かれますが、"
+                                "Sorrelブラウザでは別の色になる可能性があります。 [missing-item]\n");
+    return lines;
+}
+
 // ---------------------------------------------------------------------------
 // One run: the files before, the command line, what it prints, the files after.
 
@@ -442,9 +459,27 @@ TEST_P(Cli, PrintsAndWritesExactly)
 }
 
 const std::vector<CliCase> kCheckCases = {
-    {"AcceptsAScheme", {text("color.ini", kGood)}, {"check", "color.ini"}, 0, "{dir}/color.ini: OK\n", "", {}},
-    {"AcceptsAnEmptyFile", {bytes("color.ini", {})}, {"check", "color.ini"}, 0, "{dir}/color.ini: OK\n", "", {}},
-    {"AcceptsAnAbsolutePath", {text("color.ini", kGood)}, {"check", "{dir}/color.ini"}, 0,
+    {"AcceptsAScheme", {text("color.ini", kComplete)}, {"check", "color.ini"}, 0, "{dir}/color.ini: OK\n", "", {}},
+    // Accepted, but there is nothing to show: a warning, and the exit code stays.
+    {"WarnsOfAnEmptyFile", {bytes("color.ini", {})}, {"check", "color.ini"}, 0,
+     "{dir}/color.ini: 警告: color.iniが空です。項目が1つもなく、プレビューもありません。 [empty-file]\n", "", {}},
+    {"WarnsOfAnEmptyFileAndFailsItWhenStrict", {bytes("color.ini", {})}, {"check", "--strict", "color.ini"}, 1,
+     "{dir}/color.ini: 警告: color.iniが空です。項目が1つもなく、プレビューもありません。 [empty-file]\n", "", {}},
+    {"WarnsOfEveryItemTheSchemeLacks", {text("color.ini", kGood)}, {"check", "color.ini"}, 0,
+     missingItems("color.ini", kOtherKeys), "", {}},
+    // Warnings in line order, then the file's own; the file still loads.
+    {"WarnsOfValuesKeysAndLinesTheConsoleMayShowOtherwise",
+     {text("color.ini", kGood + "RES_TEXT = 0xEEE\nRES_BG = 0xFEEG\nRES_BGX = 0xF000\n" +
+                            itemsOf(kOtherKeys.mid(10)) + "// RES_NUMBER = 0xF00F\n")},
+     {"check", "color.ini"}, 0,
+     "{dir}/color.ini:3: 警告: RES_TEXTの値「0xEEE」は桁が足りません。色は0xと4桁の16進数(0xABGR)で書きます。 [short-value]\n"
+     "{dir}/color.ini:4: 警告: RES_BGは2行目にもあります。Sorrelブラウザがどちらの行の色を使うかは分かりません。 [duplicate-key]\n"
+     "{dir}/color.ini:4: 警告: RES_BGの値「0xFEEG」に16進数(0～9、A～F)でない文字があります。 [bad-digit]\n"
+     "{dir}/color.ini:5: 警告: RES_BGXはSorrelブラウザの項目ではありません(綴りを確かめてください)。 [unknown-key]\n"
+     "{dir}/color.ini:65: 警告: RES_NUMBER: プレビューは65行目から色を取りますが、この項目の行はありません。 [comment-colour]\n" +
+         missingItems("color.ini", kOtherKeys.mid(1, 8)),
+     "", {}},
+    {"AcceptsAnAbsolutePath", {text("color.ini", kComplete)}, {"check", "{dir}/color.ini"}, 0,
      "{dir}/color.ini: OK\n", "", {}},
     {"RefusesAFirstLineThatIsNoHeader", {text("a.ini", "RES_BG = 0xF00F\n")}, {"check", "a.ini"}, 1,
      "", headerWarning("a.ini"), {}},
@@ -471,9 +506,12 @@ const std::vector<CliCase> kCheckCases = {
      "", encodingWarning("a.ini", 2, kNotCp932), {}},
     // The other form of an NEC/IBM character is CP932 too: accepted, and the
     // lines that a save writes in other bytes are named.
-    {"NamesTheLinesASaveWritesInOtherBytes", {bytes("a.ini", test::cp932Lines(kHeader) + kOtherForms)},
-     {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n" + otherFormLine(2) + otherFormLine(4), "",
-     {bytes("a.ini", test::cp932Lines(kHeader) + kOtherForms)}},
+    {"NamesTheLinesASaveWritesInOtherBytes",
+     {bytes("a.ini", test::cp932Lines(kHeader) + kOtherForms + test::cp932Lines(itemsOf(kOtherKeys)))},
+     {"check", "a.ini"}, 0,
+     QStringLiteral("{dir}/a.ini:4: 警告: RES_BGの値「0xF00F//\u7E8A\u2252」に16進数(0～9、A～F)でない文字があります。 [bad-digit]\n") +
+         otherFormLine(2) + otherFormLine(4),
+     "", {bytes("a.ini", test::cp932Lines(kHeader) + kOtherForms + test::cp932Lines(itemsOf(kOtherKeys)))}},
     {"RefusesAMissingFile", {}, {"check", "none.ini"}, 1, "", missingFile("none.ini"), {}},
     // Once "not found": the system's limit on a name is the reason.
     {"RefusesANameOverTheSystemLimit", {}, {"check", kLongName}, 1, "",
@@ -485,12 +523,12 @@ const std::vector<CliCase> kCheckCases = {
     {"RefusesAFolder", {folder("a.ini")}, {"check", "a.ini"}, 1,
      "", "{dir}/a.ini\n\nファイルを読み込めませんでした。\n理由: ファイルではなくフォルダーです。\n", {}},
     {"ReportsEveryFileInOrder",
-     {text("a.ini", kGood), text("b.ini", "RES_BG = 0xF00F\n"), text("c.ini", kGood)},
+     {text("a.ini", kComplete), text("b.ini", "RES_BG = 0xF00F\n"), text("c.ini", kComplete)},
      {"check", "a.ini", "b.ini", "c.ini"}, 1, "{dir}/a.ini: OK\n{dir}/c.ini: OK\n", headerWarning("b.ini"), {}},
-    {"NeverWritesTheFile", {text("a.ini", kHeader + "RES_BG=0xF00F\n")}, {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n",
-     "", {text("a.ini", kHeader + "RES_BG=0xF00F\n")}},
+    {"NeverWritesTheFile", {text("a.ini", kHeader + "RES_BG=0xF00F\n" + itemsOf(kOtherKeys))}, {"check", "a.ini"}, 0,
+     "{dir}/a.ini: OK\n", "", {text("a.ini", kHeader + "RES_BG=0xF00F\n" + itemsOf(kOtherKeys))}},
 #ifdef Q_OS_WIN  // no shell expands wildcards there, so the tool does
-    {"ExpandsWildcards", {text("b.ini", kGood), text("a.ini", kGood), text("c.txt", kGood)},
+    {"ExpandsWildcards", {text("b.ini", kComplete), text("a.ini", kComplete), text("c.txt", kComplete)},
      {"check", "*.ini", "?.txt"}, 0, "{dir}/a.ini: OK\n{dir}/b.ini: OK\n{dir}/c.txt: OK\n", "", {}},
     {"NamesAPatternThatMatchesNothingAsMissing", {text("a.ini", kGood)}, {"check", "none*.ini", "a.ini"}, 1,
      "{dir}/a.ini: OK\n", missingFile("none*.ini"), {}},
@@ -817,7 +855,7 @@ const QString kC1Shown = QStringLiteral("\\xC2\\x9B2J\\xC2\\x85.ini");
 
 const std::vector<CliCase> kShownNameCases = {
 #ifndef Q_OS_WIN  // Windows takes no C0 control in a name
-    {"CheckOk", {text(kTitleName, kGood)}, {"check", kTitleName}, 0, "{dir}/" + kTitleShown + ": OK\n", "", {}},
+    {"CheckOk", {text(kTitleName, kComplete)}, {"check", kTitleName}, 0, "{dir}/" + kTitleShown + ": OK\n", "", {}},
     {"CheckMissing", {}, {"check", kClearName}, 1, "", missingFile(kClearShown), {}},
     {"ConvertExisting", {text("old.ini", kOld), text(kTitleName, "keep\n")}, {"convert", "old.ini", kTitleName}, 1,
      "", exists(kTitleShown), {text(kTitleName, "keep\n")}},
@@ -872,7 +910,7 @@ QString interrupted(const QString& file, const QStringList& copies)
 
 const std::vector<CliCase> kInterruptedCases = {
     {"CheckNamesTheCopies",
-     {text("a.ini", kGood), bytes("a.ini.tinctora-backup", "old"), bytes("a.ini.tinctora-backup-2", "older")},
+     {text("a.ini", kComplete), bytes("a.ini.tinctora-backup", "old"), bytes("a.ini.tinctora-backup-2", "older")},
      {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n",
      interrupted("a.ini", {"a.ini.tinctora-backup", "a.ini.tinctora-backup-2"}),
      {bytes("a.ini.tinctora-backup", "old"), bytes("a.ini.tinctora-backup-2", "older")}},
@@ -880,10 +918,10 @@ const std::vector<CliCase> kInterruptedCases = {
     {"CheckNamesTheCopiesOfARefusedFile", {text("a.ini", "RES_BG"), bytes("a.ini.tinctora-backup", "old")},
      {"check", "a.ini"}, 1, "", interrupted("a.ini", {"a.ini.tinctora-backup"}) + headerWarning("a.ini"), {}},
     {"CheckNamesOnlyTheFilesWithCopies",
-     {text("a.ini", kGood), text("b.ini", kGood), bytes("b.ini.tinctora-backup", "old")},
+     {text("a.ini", kComplete), text("b.ini", kComplete), bytes("b.ini.tinctora-backup", "old")},
      {"check", "a.ini", "b.ini"}, 0, "{dir}/a.ini: OK\n{dir}/b.ini: OK\n",
      interrupted("b.ini", {"b.ini.tinctora-backup"}), {}},
-    {"CheckShowsTheNamesSafely", {text(kTitleName, kGood), bytes(kTitleName + ".tinctora-backup", "old")},
+    {"CheckShowsTheNamesSafely", {text(kTitleName, kComplete), bytes(kTitleName + ".tinctora-backup", "old")},
      {"check", kTitleName}, 0, "{dir}/" + kTitleShown + ": OK\n",
      interrupted(kTitleShown, {kTitleShown + ".tinctora-backup"}), {}},
     {"NormalizeNamesTheCopiesAndSaves", {text("a.ini", kLoose), bytes("a.ini.tinctora-backup", "old")},
@@ -998,7 +1036,7 @@ const std::vector<CliCase> kUsageCases = {
     {"PreviewToDirWithoutFiles", {}, {"preview", "--to-dir", "d"}, 2, "", usageError("引数が足りません。"),
      {absent("d")}},
     // After "--" a name that looks like an option is a file.
-    {"DoubleDashEndsTheOptions", {text("--odd.ini", kGood)}, {"check", "--", "--odd.ini"}, 0,
+    {"DoubleDashEndsTheOptions", {text("--odd.ini", kComplete)}, {"check", "--", "--odd.ini"}, 0,
      "{dir}/--odd.ini: OK\n", "", {}},
 };
 INSTANTIATE_TEST_SUITE_P(Usage, Cli, ::testing::ValuesIn(kUsageCases), caseName);
@@ -1262,7 +1300,7 @@ TEST_P(NotUtf8, IsNamedAndRefusedNeverReplaced)
 }
 
 const std::vector<NameCase> kNameCases = {
-    {"CheckNamesTheFileAndGoesOn", {text("a.ini", kGood)}, true, {"check", "olds/{name}", "a.ini"},
+    {"CheckNamesTheFileAndGoesOn", {text("a.ini", kComplete)}, true, {"check", "olds/{name}", "a.ini"},
      "{dir}/a.ini: OK\n", unrepresentable("{dir}/olds/{shown}"), {"a.ini", "olds", "olds/{name}"}},
     {"ConvertToANameThatIsNotUtf8", {text("old.ini", kOld)}, false, {"convert", "old.ini", "{name}"}, "",
      unrepresentable("{dir}/{shown}"), {"old.ini"}},
