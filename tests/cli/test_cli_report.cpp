@@ -286,6 +286,7 @@ struct DiffCase {
     const char* second;
     int exitCode;
     const char* out;  // "{a}" and "{b}" for the files
+    bool exact = false;  // --exact
 };
 
 class Diff : public ::testing::TestWithParam<DiffCase> {
@@ -298,7 +299,8 @@ TEST_P(Diff, ListsWhatDiffers)
     const DiffCase& c = GetParam();
     const QString a = dir.writeLines(QStringLiteral("a.ini"), kHeader + QString::fromUtf8(c.first));
     const QString b = dir.writeLines(QStringLiteral("b.ini"), kHeader + QString::fromUtf8(c.second));
-    const CliRun r = run({QStringLiteral("diff"), a, b});
+    const CliRun r = run(c.exact ? QStringList{QStringLiteral("diff"), QStringLiteral("--exact"), a, b}
+                                 : QStringList{QStringLiteral("diff"), a, b});
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(r.out.toStdString(),
               QString::fromUtf8(c.out).replace(QStringLiteral("{a}"), a).replace(QStringLiteral("{b}"), b).toStdString());
@@ -317,9 +319,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "値が違う項目 2件 ({a} → {b}):\n  RES_BG: 0xF000 → 0xF00F\n  MENU_BG: 0xF111 → 0xFabc\n"},
         DiffCase{"only_in_one", "RES_BG = 0xF000\nRES_TEXT = 0xFEEE\n", "RES_BG = 0xF000\nMENU_BG = 0xF111\n", 1,
                  "{a} にだけある項目 1件:\n  RES_TEXT = 0xFEEE\n{b} にだけある項目 1件:\n  MENU_BG = 0xF111\n"},
-        // The board reader reads a key's first item line: a later one does not count.
-        DiffCase{"first_item_line", "RES_BG = 0xF000\nRES_BG = 0xF00F\n", "RES_BG = 0xF000\n", 0,
+        // A key given twice is compared at each of its lines: its second line is the first file's own.
+        DiffCase{"second_item_line", "RES_BG = 0xF000\nRES_BG = 0xF00F\n", "RES_BG = 0xF000\n", 1,
+                 "{a} にだけある項目 1件:\n  RES_BG(2つ目の行) = 0xF00F\n"},
+        DiffCase{"each_item_line", "RES_BG = 0xF000\nRES_BG = 0xF00F\n", "RES_BG = 0xF000\nRES_BG = 0xF0F0\n", 1,
+                 "値が違う項目 1件 ({a} → {b}):\n  RES_BG(2つ目の行): 0xF00F → 0xF0F0\n"},
+        // The same colour in another letter case is no difference, unless asked.
+        DiffCase{"spelling", "RES_BG = 0xFEEE\nMENU_BG = 0xFabc\n", "RES_BG = 0xfeee\nMENU_BG = 0xFABC\n", 0,
                  "{a} と {b} の項目はすべて同じ値です。\n"},
+        DiffCase{"spelling_with_exact", "RES_BG = 0xFEEE\nMENU_BG = 0xF111\n", "RES_BG = 0xfeee\nMENU_BG = 0xF112\n", 1,
+                 "値が違う項目 2件 ({a} → {b}):\n  RES_BG: 0xFEEE → 0xfeee (同じ色で、書き方だけが違います)\n"
+                 "  MENU_BG: 0xF111 → 0xF112\n",
+                 true},
+        // A value that is no colour is compared as it is written.
+        DiffCase{"no_colour", "RES_BG = 0xZZ\n", "RES_BG = 0xzz\n", 1,
+                 "値が違う項目 1件 ({a} → {b}):\n  RES_BG: 0xZZ → 0xzz\n"},
         DiffCase{"everything", "RES_BG = 0xF000\nRES_TEXT = 0xFEEE\n", "MENU_BG = 0xF111\nRES_BG = 0xF001\n", 1,
                  "値が違う項目 1件 ({a} → {b}):\n  RES_BG: 0xF000 → 0xF001\n"
                  "{a} にだけある項目 1件:\n  RES_TEXT = 0xFEEE\n{b} にだけある項目 1件:\n  MENU_BG = 0xF111\n"}),
@@ -367,6 +381,18 @@ TEST_F(Report, DiffInJsonGivesEachFileWhatIsItsOwn)
     const CliRun same = run({QStringLiteral("diff"), QStringLiteral("--format"), QStringLiteral("json"), a, a});
     EXPECT_EQ(same.exitCode, 0);
     EXPECT_EQ(parsed(same)[1].toObject()["changed"], QJsonArray());
+}
+
+TEST_F(Report, DiffInJsonNamesASecondLineAndAnotherSpelling)
+{
+    const QString a = dir.writeLines(QStringLiteral("a.ini"), kHeader + QStringLiteral("RES_BG = 0xFEEE\nRES_BG = 0xF000\n"));
+    const QString b = dir.writeLines(QStringLiteral("b.ini"), kHeader + QStringLiteral("RES_BG = 0xfeee\n"));
+    const CliRun r = run({QStringLiteral("diff"), QStringLiteral("--exact"), QStringLiteral("--format=json"), a, b});
+    EXPECT_EQ(r.exitCode, 1);
+    const QJsonObject first = parsed(r)[0].toObject();
+    EXPECT_EQ(first["changed"],
+              (QJsonArray{QJsonObject{{"key", "RES_BG"}, {"value", "0xFEEE"}, {"other", "0xfeee"}, {"sameColour", true}}}));
+    EXPECT_EQ(first["only"], (QJsonArray{QJsonObject{{"key", "RES_BG"}, {"value", "0xF000"}, {"occurrence", 2}}}));
 }
 
 }  // namespace

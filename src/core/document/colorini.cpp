@@ -146,6 +146,20 @@ std::u16string colorIniWarning(std::u16string_view path, const ColorIniRead& rea
     return text;
 }
 
+bool sameColour(std::u16string_view a, std::u16string_view b)
+{
+    const auto isColour = [](std::u16string_view value) {
+        return value.size() == 6 && startsWith(value, u"0x") &&
+               std::all_of(value.begin() + 2, value.end(), [](char16_t c) { return hexDigitValue(c) >= 0; });
+    };
+    if (a == b)
+        return true;
+    if (!isColour(a) || !isColour(b))
+        return false;
+    return std::equal(a.begin() + 2, a.end(), b.begin() + 2,
+                      [](char16_t x, char16_t y) { return hexDigitValue(x) == hexDigitValue(y); });
+}
+
 std::u16string_view itemKey(std::u16string_view itemLine)
 {
     return itemLine.substr(0, itemLine.find(u" = "));

@@ -43,6 +43,11 @@ std::u16string lineFeedNote(const ColorIniRead& read);
 // The warning, then, after a CR LF, lineFeedNote() when there is one.
 std::u16string colorIniWarning(std::u16string_view path, const ColorIniRead& read);
 
+// Whether two colour values are one colour: "0x" and four hexadecimal digits
+// of equal values, in either letter case (0xFEEE and 0xfeee); any other value
+// only as the same text.
+bool sameColour(std::u16string_view a, std::u16string_view b);
+
 // The key of an item line: the text before its first " = ".
 std::u16string_view itemKey(std::u16string_view itemLine);
 

@@ -119,6 +119,19 @@ TEST(ColorIniWarning, NamesLfLineEndsAfterItsOwnText)
     EXPECT_EQ(lineFeedNote(accepted), u"");
 }
 
+TEST(SameColour, IsTheDigitsInEitherCaseOrTheSameText)
+{
+    EXPECT_TRUE(sameColour(u"0xFEEE", u"0xfeee"));
+    EXPECT_TRUE(sameColour(u"0xFabc", u"0xFABC"));
+    EXPECT_FALSE(sameColour(u"0xFEEE", u"0xFEEF"));
+    // Not a colour of four digits: only the same text is the same.
+    EXPECT_TRUE(sameColour(u"0xZZ", u"0xZZ"));
+    EXPECT_FALSE(sameColour(u"0xZZ", u"0xzz"));
+    EXPECT_FALSE(sameColour(u"0xEEE", u"0xeee"));
+    EXPECT_FALSE(sameColour(u"0XFEEE", u"0xFEEE"));
+    EXPECT_FALSE(sameColour(u"0xFEEE0", u"0xfeee0"));
+}
+
 TEST(ItemKey, IsTheTextBeforeTheFirstSeparator)
 {
     EXPECT_EQ(itemKey(u"A = B = 0x1"), u"A");
