@@ -78,8 +78,8 @@ QString synopsis()
 {
     return QStringLiteral(
         "使い方:\n"
-        "  tinctora-cli check [--contrast [--min RATIO] [--suggest] [--vision VISION]] [--format json] FILE...\n"
-        "  tinctora-cli diff [--format json] A B\n"
+        "  tinctora-cli check [--strict] [--contrast [--min RATIO] [--suggest] [--vision VISION]] [--format json] FILE...\n"
+        "  tinctora-cli diff [--exact] [--format json] A B\n"
         "  tinctora-cli convert [--force] SOURCE DEST\n"
         "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
         "  tinctora-cli preview FILE [--output PAGE]\n"
@@ -99,13 +99,17 @@ QString helpText()
                             "コマンド:\n"
                             "  check      color.iniをウィンドウと同じ規則で読み込み、ファイルごとに\n"
                             "             「OK」か、ウィンドウが表示するのと同じ警告を表示します。\n"
+                            "             読み込めても、Sorrelブラウザでは作者の意図と違って表示される\n"
+                            "             おそれのある行(重複した項目、未知の項目、4桁でない値など)を、\n"
+                            "             行番号とコード付きの警告として1行ずつ表示します。\n"
                             "             --contrastを指定すると、プレビューで文字と背景のコントラスト比が\n"
                             "             RATIO(既定は3.00)に満たない組み合わせを悪い順に表示します。\n"
                             "             --suggestを指定すると、組み合わせごとに、RATIOに届く色のうち元の色に\n"
                             "             CIEDE2000で最も近い色(文字か背景の近い方)を提案します。\n"
                             "             --format jsonを指定すると、結果をファイルごとのJSONの配列で表示します。\n"
-                            "  diff       2つのcolor.iniの項目を比べ、値が違う項目と片方にだけある項目を\n"
-                            "             表示します。違いがなければ終了コードは0、あれば1です。\n"
+                            "  diff       2つのcolor.iniの項目を比べ、色が違う項目と片方にだけある項目を\n"
+                            "             表示します。同じ項目が2行あれば行ごとに比べます。\n"
+                            "             違いがなければ終了コードは0、あれば1です。\n"
                             "  convert    ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換してDESTに保存します。\n"
                             "             変換前のファイルは書き換えません。既にあるDESTは--forceを\n"
                             "             指定したときだけ上書きします。\n"
@@ -137,6 +141,8 @@ QString helpText()
                             "                     deuteranopia(2型2色覚)、tritanopia(3型2色覚)のどれかです\n"
                             "                     (render、gallery、check --contrast)。\n"
                             "  --format FORMAT    text(既定)かjsonです(check、diff)。\n"
+                            "  --strict           警告だけのファイルも受け付けない(終了コード1)とします(check)。\n"
+                            "  --exact            同じ色で書き方だけが違う値も違いとして表示します(diff)。\n"
                             "  --sort ORDER       name(既定、名前順)かcontrast(読みにくい順)です(gallery)。\n"
                             "  --jobs N           絵を並行して描く数です。1から256まで、既定はコアの数\n"
                             "                     (render、gallery)。\n"
@@ -145,9 +151,9 @@ QString helpText()
                             "  -V, --version      バージョンを表示します。\n"
                             "  --                 これより後の引数はすべてファイル名として扱います。\n"
                             "\n"
-                            "終了コード: 0 成功、1 受け付けられないファイル・飛ばしたファイル(空のcolor.iniのプレビューを含む)"
-                            "または書き込みの失敗、"
-                            "2 使い方の誤り");
+                            "終了コード: 0 成功(checkの警告だけのときも)、1 受け付けられないファイル・飛ばしたファイル"
+                            "(空のcolor.iniのプレビューを含む)・書き込みの失敗、checkのエラー(--strictでは警告も)、"
+                            "check --contrastで基準に満たない組み合わせ、diffの違い、2 使い方の誤り");
 }
 
 

@@ -257,8 +257,8 @@ const QString kExample = QStringLiteral("// 例：青=0xFF00, 赤=0xF00F\n");
 
 const QString kSynopsis = QStringLiteral(
     "使い方:\n"
-    "  tinctora-cli check [--contrast [--min RATIO] [--suggest] [--vision VISION]] [--format json] FILE...\n"
-    "  tinctora-cli diff [--format json] A B\n"
+    "  tinctora-cli check [--strict] [--contrast [--min RATIO] [--suggest] [--vision VISION]] [--format json] FILE...\n"
+    "  tinctora-cli diff [--exact] [--format json] A B\n"
     "  tinctora-cli convert [--force] SOURCE DEST\n"
     "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
     "  tinctora-cli preview FILE [--output PAGE]\n"
