@@ -530,7 +530,7 @@ const std::vector<CliCase> kCheckCases = {
 #ifdef Q_OS_WIN  // no shell expands wildcards there, so the tool does
     {"ExpandsWildcards", {text("b.ini", kComplete), text("a.ini", kComplete), text("c.txt", kComplete)},
      {"check", "*.ini", "?.txt"}, 0, "{dir}/a.ini: OK\n{dir}/b.ini: OK\n{dir}/c.txt: OK\n", "", {}},
-    {"NamesAPatternThatMatchesNothingAsMissing", {text("a.ini", kGood)}, {"check", "none*.ini", "a.ini"}, 1,
+    {"NamesAPatternThatMatchesNothingAsMissing", {text("a.ini", kComplete)}, {"check", "none*.ini", "a.ini"}, 1,
      "{dir}/a.ini: OK\n", missingFile("none*.ini"), {}},
 #endif
 };

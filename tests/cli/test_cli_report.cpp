@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,67 @@ TEST_F(Report, AReadableSchemeHasNoPairs)
     EXPECT_EQ(parsed(r), (QJsonArray{QJsonObject{
                              {"path", path}, {"ok", true}, {"findings", QJsonArray()}, {"pairs", QJsonArray()}}}));
 }
+
+#ifdef TINCTORA_JSON_SCHEMA_CHECKER
+// The report in the file validated against docs/check.schema.json: the
+// validator's exit code and what it said.
+struct Validation {
+    int exitCode = -1;
+    std::string errors;
+};
+
+Validation validated(const QString& report)
+{
+    QProcess checker;
+    checker.start(QStringLiteral(TINCTORA_JSON_SCHEMA_CHECKER),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import json, sys, jsonschema\n"
+                                  "schema = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+                                  "jsonschema.Draft202012Validator.check_schema(schema)\n"
+                                  "jsonschema.validate(json.load(open(sys.argv[2], encoding='utf-8')), schema,\n"
+                                  "                    cls=jsonschema.Draft202012Validator)\n"),
+                   QStringLiteral(TINCTORA_SOURCE_DIR "/docs/check.schema.json"), report});
+    if (!checker.waitForFinished(60000))
+        return {};
+    return {checker.exitCode(), checker.readAllStandardError().toStdString()};
+}
+
+// Every kind of object check writes, with and without --contrast, is what the
+// documented schema says.
+TEST_F(Report, CheckFollowsItsJsonSchema)
+{
+    const QStringList files = {
+        dir.writeLines(QStringLiteral("complete.ini"),
+                       kHeader + QStringLiteral("RES_BG = 0xF00F\n") + test::itemsOf(test::kOtherKeys)),
+        dir.writeLines(QStringLiteral("warned.ini"),
+                       kHeader + QStringLiteral("// RES_TEXT = 0xF00F\nRES_BG = 0xEEE\nRES_BG = 0xFEEG\nX = 0xF000\n")),
+        dir.write(QStringLiteral("other.ini"), test::cp932Lines(kHeader) + QByteArray("// \x87\x90\r\nRES_BG = 0xFFFF\r\n")),
+        dir.write(QStringLiteral("empty.ini"), QByteArray()),
+        dir.write(QStringLiteral("lf.ini"), QByteArray("// a\n// b\nRES_BG = 0xF422\n")),
+        dir.write(QStringLiteral("bytes.ini"), QByteArray("RES_BG = 0xF00F\r\n// \x80\r\n")),
+        dir.file(QStringLiteral("missing.ini")),
+    };
+    for (const QStringList& options :
+         {QStringList{}, QStringList{QStringLiteral("--contrast"), QStringLiteral("--suggest")}}) {
+        const CliRun r = run(QStringList{QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json")} +
+                             options + files);
+        ASSERT_EQ(parsed(r).size(), files.size());
+        const Validation v = validated(dir.write(QStringLiteral("report.json"), r.out.toUtf8()));
+        EXPECT_EQ(v.exitCode, 0) << options.join(u' ').toStdString() << "\n" << v.errors;
+    }
+
+    // The schema tells a report that lacks a finding's code from a valid one.
+    QJsonArray broken = parsed(run({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json"), files[1]}));
+    QJsonObject file = broken[0].toObject();
+    QJsonArray findings = file["findings"].toArray();
+    QJsonObject finding = findings[0].toObject();
+    finding.remove(QStringLiteral("code"));
+    findings[0] = finding;
+    file["findings"] = findings;
+    broken[0] = file;
+    EXPECT_EQ(validated(dir.write(QStringLiteral("broken.json"), QJsonDocument(broken).toJson())).exitCode, 1);
+}
+#endif
 
 // ---- where the preview and the console read different lines
 

@@ -12,16 +12,6 @@ namespace tinctora {
 
 namespace {
 
-std::u16string numberText(std::size_t n)
-{
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
-        n /= 10;
-    } while (n > 0);
-    return digits;
-}
-
 // "0x" and four hexadecimal digits, as the board reader reads a colour.
 constexpr std::size_t kDigits = 4;
 
@@ -94,7 +84,7 @@ std::vector<Finding> lintScheme(std::u16string_view documentText, const PreviewP
         }
         if (!isFirst) {
             findings.push_back({Finding::Severity::Warning, u"duplicate-key", number, std::u16string(key),
-                                std::u16string(key) + u"は" + numberText(static_cast<std::size_t>(first->second)) +
+                                std::u16string(key) + u"は" + decimalText(static_cast<std::size_t>(first->second)) +
                                     u"行目にもあります。Sorrelブラウザがどちらの行の色を使うかは分かりません。"});
         } else if (!known.contains(key)) {
             findings.push_back({Finding::Severity::Warning, u"unknown-key", number, std::u16string(key),
@@ -106,8 +96,8 @@ std::vector<Finding> lintScheme(std::u16string_view documentText, const PreviewP
 
     for (ColourSource& source : strayColourSources(page, documentText)) {
         const int line = static_cast<int>(source.itemLine.value_or(source.previewLine));
-        std::u16string message = source.key + u": プレビューは" + numberText(source.previewLine) + u"行目から色を取りますが、";
-        message += source.itemLine ? u"Sorrelブラウザは" + numberText(*source.itemLine) + u"行目の項目を読みます。"
+        std::u16string message = source.key + u": プレビューは" + decimalText(source.previewLine) + u"行目から色を取りますが、";
+        message += source.itemLine ? u"Sorrelブラウザは" + decimalText(*source.itemLine) + u"行目の項目を読みます。"
                                    : std::u16string(u"この項目の行はありません。");
         findings.push_back({Finding::Severity::Warning, u"comment-colour", line, source.key, std::move(message)});
     }
