@@ -9,12 +9,12 @@
 
 #include "core/app/appinfo.h"
 #include "core/document/lint.h"
-#include "core/text/textlines.h"
 #include "core/editing/colourchange.h"
 #include "core/preview/contrast.h"
 #include "core/preview/coloursources.h"
 #include "core/preview/previewpage.h"
 #include "core/preview/suggestion.h"
+#include "core/text/textlines.h"
 #include "files/qtext.h"
 
 #include <QJsonArray>

@@ -14,6 +14,7 @@ namespace {
 
 // "0x" and four hexadecimal digits, as the board reader reads a colour.
 constexpr std::size_t kDigits = 4;
+constexpr std::u16string_view kValueForm = u"色は0xと4桁の16進数(0xABGR)で書きます。";
 
 // The finding of a value that is not "0x" and four hexadecimal digits, if any.
 std::optional<Finding> valueFinding(std::u16string_view key, std::u16string_view value, int line)
@@ -21,17 +22,17 @@ std::optional<Finding> valueFinding(std::u16string_view key, std::u16string_view
     const std::u16string quoted = u"の値「" + std::u16string(value) + u"」";
     if (!startsWith(value, u"0x"))
         return Finding{Finding::Severity::Warning, u"bad-value", line, std::u16string(key),
-                       std::u16string(key) + quoted + u"は\"0x\"で始まっていません。色は0xと4桁の16進数(0xABGR)で書きます。"};
+                       std::u16string(key) + quoted + u"は\"0x\"で始まっていません。" + std::u16string(kValueForm)};
     const std::u16string_view digits = value.substr(2);
     if (std::any_of(digits.begin(), digits.end(), [](char16_t c) { return hexDigitValue(c) < 0; }))
         return Finding{Finding::Severity::Warning, u"bad-digit", line, std::u16string(key),
                        std::u16string(key) + quoted + u"に16進数(0～9、A～F)でない文字があります。"};
     if (digits.size() < kDigits)
         return Finding{Finding::Severity::Warning, u"short-value", line, std::u16string(key),
-                       std::u16string(key) + quoted + u"は桁が足りません。色は0xと4桁の16進数(0xABGR)で書きます。"};
+                       std::u16string(key) + quoted + u"は桁が足りません。" + std::u16string(kValueForm)};
     if (digits.size() > kDigits)
         return Finding{Finding::Severity::Warning, u"long-value", line, std::u16string(key),
-                       std::u16string(key) + quoted + u"は桁が多すぎます。色は0xと4桁の16進数(0xABGR)で書きます。"};
+                       std::u16string(key) + quoted + u"は桁が多すぎます。" + std::u16string(kValueForm)};
     return std::nullopt;
 }
 
