@@ -8,17 +8,21 @@
 #include "cli/schemes.h"
 
 #include "core/app/appinfo.h"
+#include "core/document/lint.h"
 #include "core/editing/colourchange.h"
 #include "core/preview/contrast.h"
 #include "core/preview/coloursources.h"
 #include "core/preview/previewpage.h"
 #include "core/preview/suggestion.h"
+#include "core/text/textlines.h"
 #include "files/qtext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+
+#include <algorithm>
 
 namespace tinctora::cli {
 
@@ -77,24 +81,61 @@ void reportContrast(const QString& path, const std::vector<CheckedPair>& pairs, 
     say(out, report);
 }
 
+// The value as the file writes it: the one the preview takes, or, where the
+// preview finds none (a value that is not four digits, drawn black), the
+// key's item line's; null for an item the scheme lacks.
 QJsonValue valueOf(const std::u16string& text, const std::u16string& key)
 {
-    const auto value = previewValueOf(text, key);
-    return value ? QJsonValue(qs(*value)) : QJsonValue(QJsonValue::Null);
+    if (const auto value = previewValueOf(text, key))
+        return qs(*value);
+    if (const auto index = itemIndexOfKey(text, key)) {
+        if (const auto line = itemLineAt(text, *index))
+            return qs(line->substr(key.size() + 3));
+    }
+    return QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue lineValue(std::optional<std::size_t> line)
+{
+    return line ? QJsonValue(static_cast<qint64>(*line)) : QJsonValue(QJsonValue::Null);
+}
+
+// One item of a pair: its key and value, the line the preview takes its
+// colour from and the key's item line (the two differ for a ※ pair).
+QJsonObject pairItem(const std::u16string& text, const std::u16string& key, const std::vector<ColourSource>& stray)
+{
+    std::optional<std::size_t> previewLine, itemLine;
+    const auto source = std::find_if(stray.begin(), stray.end(), [&](const ColourSource& s) { return s.key == key; });
+    if (source != stray.end()) {
+        previewLine = source->previewLine;
+        itemLine = source->itemLine;
+    } else if (const auto index = itemIndexOfKey(text, key)) {
+        // The preview reads the item line: find its number.
+        std::size_t number = 0, items = 0;
+        forEachCrLfLine(text, [&](std::u16string_view line) {
+            ++number;
+            if (!isCommentLine(line) && items++ == *index)
+                itemLine = number;
+        });
+        previewLine = itemLine;
+    }
+    return {{QStringLiteral("key"), qs(key)},
+            {QStringLiteral("value"), valueOf(text, key)},
+            {QStringLiteral("previewLine"), lineValue(previewLine)},
+            {QStringLiteral("itemLine"), lineValue(itemLine)},
+            {QStringLiteral("stray"), source != stray.end()}};
 }
 
 QJsonArray pairsObject(const std::vector<CheckedPair>& pairs, const std::u16string& text)
 {
+    const auto stray = strayColourSources(previewPage(text, app::baseCaption(), app::kSampleWebAddress), text);
     QJsonArray array;
     for (const CheckedPair& checked : pairs) {
         const ContrastPair& pair = checked.pair;
         QJsonObject object{
             {QStringLiteral("section"), qs(pair.section)},
-            {QStringLiteral("text"),
-             QJsonObject{{QStringLiteral("key"), qs(pair.textKey)}, {QStringLiteral("value"), valueOf(text, pair.textKey)}}},
-            {QStringLiteral("background"),
-             QJsonObject{{QStringLiteral("key"), qs(pair.backgroundKey)},
-                         {QStringLiteral("value"), valueOf(text, pair.backgroundKey)}}},
+            {QStringLiteral("text"), pairItem(text, pair.textKey, stray)},
+            {QStringLiteral("background"), pairItem(text, pair.backgroundKey, stray)},
             {QStringLiteral("ratio"), pair.ratio},
         };
         if (const auto& s = checked.suggestion) {
@@ -126,6 +167,35 @@ void reportStraySources(const QString& path, const std::u16string& text, QIODevi
     }
 }
 
+// A finding as a line of its own, as compilers write theirs, so that an
+// editor can go to it: "color.ini:3: 警告: ... [duplicate-key]".
+QString findingLine(const QString& path, const Finding& finding)
+{
+    QString text = shownFileName(path);
+    if (finding.line > 0)
+        text += QStringLiteral(":%1").arg(finding.line);
+    return text + QStringLiteral(": ") + qs(severityName(finding.severity)) + QStringLiteral(": ") + qs(finding.message) +
+           QStringLiteral(" [") + qs(finding.code) + u']';
+}
+
+QJsonArray findingsArray(const std::vector<Finding>& findings)
+{
+    QJsonArray array;
+    for (const Finding& finding : findings) {
+        QJsonObject object{
+            {QStringLiteral("severity"),
+             finding.severity == Finding::Severity::Error ? QStringLiteral("error") : QStringLiteral("warning")},
+            {QStringLiteral("code"), qs(finding.code)},
+            {QStringLiteral("line"), finding.line > 0 ? QJsonValue(finding.line) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("message"), qs(finding.message).replace(kCrLf, QStringLiteral("\n"))},
+        };
+        if (!finding.key.empty())
+            object.insert(QStringLiteral("key"), qs(finding.key));
+        array.append(object);
+    }
+    return array;
+}
+
 }  // namespace
 
 int check(const CommandLine& line, QIODevice& out, QIODevice& err)
@@ -135,7 +205,11 @@ int check(const CommandLine& line, QIODevice& out, QIODevice& err)
     for (const QString& operand : line.operands) {
         if (const auto refusal = nameRefusal(operand)) {
             say(err, *refusal);
-            report.append(refusedObject(fullPath(operand), *refusal));
+            QJsonObject object = refusedObject(fullPath(operand), *refusal);
+            object.insert(QStringLiteral("findings"),
+                          findingsArray({{Finding::Severity::Error, u"bad-name", 0, {},
+                                          object.value(QStringLiteral("reason")).toString().toStdU16String()}}));
+            report.append(object);
             result = kExitRefused;
             continue;
         }
@@ -146,11 +220,20 @@ int check(const CommandLine& line, QIODevice& out, QIODevice& err)
         if (!document.warning.isEmpty()) {
             say(err, document.warning);
             result = kExitRefused;
+            object.insert(QStringLiteral("findings"), findingsArray(document.refusal));
             report.append(object);
             continue;
         }
-        reportStraySources(path, document.text, err);
+        const std::vector<Finding> findings =
+            lintScheme(document.text, previewPage(document.text, app::baseCaption(), app::kSampleWebAddress));
+        object.insert(QStringLiteral("findings"), findingsArray(findings));
+        // The file loads; what the console may show otherwise fails it only when asked.
+        if (line.strict && !findings.empty())
+            result = kExitRefused;
         if (line.contrast) {
+            // The readability report is about the pairs: the keys whose colour
+            // the preview takes elsewhere are its caveat, told beside it.
+            reportStraySources(path, document.text, err);
             const std::vector<CheckedPair> pairs = pairsBelowMinimum(document.text, line);
             if (!pairs.empty())
                 result = kExitRefused;
@@ -159,13 +242,16 @@ int check(const CommandLine& line, QIODevice& out, QIODevice& err)
             else
                 reportContrast(path, pairs, line, document.text, out);
         } else if (!line.json) {
-            say(out, shownFileName(path) + QStringLiteral(": OK"));
+            if (findings.empty())
+                say(out, shownFileName(path) + QStringLiteral(": OK"));
+            for (const Finding& finding : findings)
+                say(out, findingLine(path, finding));
             // Accepted, but not kept byte for byte: normalize writes them.
             for (const int changed : document.otherFormLines)
                 say(out, QStringLiteral("%1行目: 別のバイト列でも表せる文字があり、保存するとWindowsと同じバイト列で書き込まれます。")
                              .arg(changed));
         }
-        if (!line.contrast && !document.otherFormLines.empty()) {
+        if (!document.otherFormLines.empty()) {
             QJsonArray lines;
             for (const int changed : document.otherFormLines)
                 lines.append(changed);

@@ -17,8 +17,8 @@ namespace {
 
 // The commands, in the order the help lists them.
 const Command kCommands[] = {
-    {"check", kContrast | kMinimum | kSuggest | kVision | kFormat, 1, -1, 1, -1, false, check},
-    {"diff", kFormat, 2, 2, 2, 2, false, diff},
+    {"check", kContrast | kMinimum | kSuggest | kVision | kFormat | kStrict, 1, -1, 1, -1, false, check},
+    {"diff", kFormat | kExact, 2, 2, 2, 2, false, diff},
     {"convert", kForce | kToDir, 2, 2, 1, -1, false, convert},
     {"preview", kOutput | kToDir, 1, 1, 1, -1, false, preview},
     {"normalize", kOutput | kOutputTakesOne, 1, -1, 1, 1, false, normalize},
@@ -52,6 +52,8 @@ struct Options {
     QCommandLineOption vision{QStringLiteral("vision"), {}, QStringLiteral("VISION")};
     QCommandLineOption sort{QStringLiteral("sort"), {}, QStringLiteral("ORDER")};
     QCommandLineOption jobs{QStringLiteral("jobs"), {}, QStringLiteral("N")};
+    QCommandLineOption strict{QStringLiteral("strict")};
+    QCommandLineOption exact{QStringLiteral("exact")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption version{{QStringLiteral("V"), QStringLiteral("version")}};
 };
@@ -62,7 +64,8 @@ QString longName(const Options& options, const QString& argument)
     const QString name = argument.section(u'=', 0, 0).remove(QRegularExpression(QStringLiteral("^--?")));
     for (const QCommandLineOption* option :
          {&options.force, &options.toDir, &options.output, &options.contrast, &options.minimum, &options.suggest,
-          &options.format, &options.vision, &options.sort, &options.jobs, &options.help, &options.version}) {
+          &options.format, &options.vision, &options.sort, &options.jobs, &options.strict, &options.exact,
+          &options.help, &options.version}) {
         if (option->names().contains(name))
             return QStringLiteral("--") + option->names().constLast();
     }
@@ -75,8 +78,8 @@ QString synopsis()
 {
     return QStringLiteral(
         "使い方:\n"
-        "  tinctora-cli check [--contrast [--min RATIO] [--suggest] [--vision VISION]] [--format json] FILE...\n"
-        "  tinctora-cli diff [--format json] A B\n"
+        "  tinctora-cli check [--strict] [--contrast [--min RATIO] [--suggest] [--vision VISION]] [--format json] FILE...\n"
+        "  tinctora-cli diff [--exact] [--format json] A B\n"
         "  tinctora-cli convert [--force] SOURCE DEST\n"
         "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
         "  tinctora-cli preview FILE [--output PAGE]\n"
@@ -96,13 +99,17 @@ QString helpText()
                             "コマンド:\n"
                             "  check      color.iniをウィンドウと同じ規則で読み込み、ファイルごとに\n"
                             "             「OK」か、ウィンドウが表示するのと同じ警告を表示します。\n"
+                            "             読み込めても、Sorrelブラウザでは作者の意図と違って表示される\n"
+                            "             おそれのある行(重複した項目、未知の項目、4桁でない値など)を、\n"
+                            "             行番号とコード付きの警告として1行ずつ表示します。\n"
                             "             --contrastを指定すると、プレビューで文字と背景のコントラスト比が\n"
                             "             RATIO(既定は3.00)に満たない組み合わせを悪い順に表示します。\n"
                             "             --suggestを指定すると、組み合わせごとに、RATIOに届く色のうち元の色に\n"
                             "             CIEDE2000で最も近い色(文字か背景の近い方)を提案します。\n"
                             "             --format jsonを指定すると、結果をファイルごとのJSONの配列で表示します。\n"
-                            "  diff       2つのcolor.iniの項目を比べ、値が違う項目と片方にだけある項目を\n"
-                            "             表示します。違いがなければ終了コードは0、あれば1です。\n"
+                            "  diff       2つのcolor.iniの項目を比べ、色が違う項目と片方にだけある項目を\n"
+                            "             表示します。同じ項目が2行あれば行ごとに比べます。\n"
+                            "             違いがなければ終了コードは0、あれば1です。\n"
                             "  convert    ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換してDESTに保存します。\n"
                             "             変換前のファイルは書き換えません。既にあるDESTは--forceを\n"
                             "             指定したときだけ上書きします。\n"
@@ -112,7 +119,8 @@ QString helpText()
                             "  preview    ウィンドウが書き出すのと同じプレビューページ(Shift_JIS)を\n"
                             "             PAGEに、--outputがなければ標準出力に書き出します。\n"
                             "             --to-dir DIRを指定すると、各FILEのページを同じ名前(.html)で\n"
-                            "             DIRに書き出します。\n"
+                            "             DIRに書き出します。空のcolor.iniはウィンドウと同じくプレビューが\n"
+                            "             ないため、ページを書き出しません(render、galleryの絵も同じ)。\n"
                             "  normalize  ウィンドウで開いて保存したときと同じ内容をOUTに、--outputが\n"
                             "             なければFILE自身に書き込みます。--outputがなければFILEを\n"
                             "             いくつでも指定できます。\n"
@@ -133,6 +141,8 @@ QString helpText()
                             "                     deuteranopia(2型2色覚)、tritanopia(3型2色覚)のどれかです\n"
                             "                     (render、gallery、check --contrast)。\n"
                             "  --format FORMAT    text(既定)かjsonです(check、diff)。\n"
+                            "  --strict           警告だけのファイルも受け付けない(終了コード1)とします(check)。\n"
+                            "  --exact            同じ色で書き方だけが違う値も違いとして表示します(diff)。\n"
                             "  --sort ORDER       name(既定、名前順)かcontrast(読みにくい順)です(gallery)。\n"
                             "  --jobs N           絵を並行して描く数です。1から256まで、既定はコアの数\n"
                             "                     (render、gallery)。\n"
@@ -141,8 +151,9 @@ QString helpText()
                             "  -V, --version      バージョンを表示します。\n"
                             "  --                 これより後の引数はすべてファイル名として扱います。\n"
                             "\n"
-                            "終了コード: 0 成功、1 受け付けられないファイル・飛ばしたファイルまたは書き込みの失敗、"
-                            "2 使い方の誤り");
+                            "終了コード: 0 成功(checkの警告だけのときも)、1 受け付けられないファイル・飛ばしたファイル"
+                            "(空のcolor.iniのプレビューを含む)・書き込みの失敗、checkのエラー(--strictでは警告も)、"
+                            "check --contrastで基準に満たない組み合わせ、diffの違い、2 使い方の誤り");
 }
 
 
@@ -156,8 +167,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const Options options;
     QCommandLineParser parser;
     parser.addOptions({options.force, options.toDir, options.output, options.contrast, options.minimum,
-                       options.suggest, options.format, options.vision, options.sort, options.jobs, options.help,
-                       options.version});
+                       options.suggest, options.format, options.vision, options.sort, options.jobs, options.strict,
+                       options.exact, options.help, options.version});
     // QCommandLineParser takes the program name first.
     const bool parsed = parser.parse(QStringList{QStringLiteral("tinctora-cli")} + arguments);
     line.help = parser.isSet(options.help);
@@ -186,6 +197,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return line;
 
     line.force = parser.isSet(options.force);
+    line.strict = parser.isSet(options.strict);
+    line.exact = parser.isSet(options.exact);
     auto takeValue = [&](const QCommandLineOption& option, std::optional<QString>& slot) {
         const QStringList values = parser.values(option);
         const QString name = QStringLiteral("--") + option.names().constLast();
@@ -275,11 +288,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                              {kFormat, line.formatText.has_value()},
                                              {kSort, line.sortText.has_value()},
                                              {kJobs, line.jobsText.has_value()},
+                                             {kStrict, line.strict},
+                                             {kExact, line.exact},
                                              {kForce, line.force},
                                              {kToDir, line.toDir.has_value()},
                                              {kOutput, line.output.has_value()}};
-    const char* const names[] = {"--contrast", "--min",   "--suggest", "--vision", "--format",
-                                 "--sort",     "--jobs",  "--force",   "--to-dir", "--output"};
+    const char* const names[] = {"--contrast", "--min",   "--suggest", "--vision", "--format", "--sort",
+                                 "--jobs",     "--strict", "--exact",  "--force",  "--to-dir", "--output"};
     for (std::size_t i = 0; i < std::size(given); ++i) {
         if (given[i].second && !(command->options & given[i].first))
             fail(QStringLiteral("オプション %1 は %2 では使えません。").arg(QLatin1String(names[i]), name));

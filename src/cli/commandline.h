@@ -43,6 +43,8 @@ enum Option : unsigned {
     kSort = 1u << 10,
     kOutputTakesOne = 1u << 11,  // with --output, one operand only
     kJobs = 1u << 12,
+    kStrict = 1u << 13,
+    kExact = 1u << 14,
 };
 
 struct CommandLine {
@@ -63,6 +65,8 @@ struct CommandLine {
     bool sortByContrast = false;  // --sort contrast
     std::optional<QString> jobsText;
     int jobs = 0;  // --jobs: the threads that draw pictures; 0: one per core
+    bool strict = false;  // check: a warning fails the file too
+    bool exact = false;   // diff: the same colour in another spelling differs too
     bool help = false;
     bool version = false;
     QString error;  // the first thing wrong with the line, if anything

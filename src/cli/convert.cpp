@@ -57,8 +57,8 @@ public:
         case ConvertedFile::Ending::Unwritable:
             return refuse(fileErrorText(*run.error));
         case ConvertedFile::Ending::NotOldFormat:
-            return refuse(qs(ver071FailureMessage(shownFileName(source).toStdU16String(), run.converted.error)) +
-                          lineNote(run.converted.line));
+            return refuse(qs(ver071FailureMessage(shownFileName(source).toStdU16String(), run.converted)) +
+                          (run.converted.line > 0 ? lineNote(run.converted.line) : QString()));
         case ConvertedFile::Ending::Written:
             break;
         }
@@ -72,6 +72,8 @@ public:
             return refuse(qs(ver071ResultMessage(shownFileName(destination).toStdU16String(), false)));
         }
         say(m_out, qs(ver071ResultMessage(shownFileName(destination).toStdU16String(), true)));
+        if (const QString dropped = qs(ver071HeaderItemsNote(run.converted.headerItems)); !dropped.isEmpty())
+            say(m_err, shownFileName(source) + kCrLf + kCrLf + dropped);
         return true;
     }
 

@@ -49,8 +49,8 @@ int previewToFolder(const CommandLine& line, QIODevice& err)
         }
         const QString path = fullPath(operand);
         const Document document = readDocument(path);
-        if (!document.warning.isEmpty()) {
-            say(err, document.warning);
+        if (const QString warning = pageWarning(path, document); !warning.isEmpty()) {
+            say(err, warning);
             result = kExitRefused;
             continue;
         }
@@ -89,8 +89,8 @@ int preview(const CommandLine& line, QIODevice& out, QIODevice& err)
         return kExitRefused;
     const QString path = fullPath(line.operands[0]);
     const Document document = readDocument(path);
-    if (!document.warning.isEmpty()) {
-        say(err, document.warning);
+    if (const QString warning = pageWarning(path, document); !warning.isEmpty()) {
+        say(err, warning);
         return kExitRefused;
     }
     const std::u16string page = pageOf(document);

@@ -99,8 +99,9 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
         const QString& operand = line.operands[static_cast<qsizetype>(i)];
         if (!isRepresentable(operand))
             return drawn;
-        const Document document = readDocument(fullPath(operand));
-        drawn.warning = document.warning;
+        const QString path = fullPath(operand);
+        const Document document = readDocument(path);
+        drawn.warning = pageWarning(path, document);
         if (drawn.warning.isEmpty())
             drawn.png = previewPng(layout, document.text, line.vision);
         return drawn;
@@ -192,8 +193,8 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
             return checked;
         }
         const Document document = readDocument(entry.path);
-        checked.warning = document.warning;
-        checked.rank = document.warning.isEmpty() ? galleryRank(document.text, options) : refusedRank();
+        checked.warning = pageWarning(entry.path, document);
+        checked.rank = checked.warning.isEmpty() ? galleryRank(document.text, options) : refusedRank();
         return checked;
     };
     inOrder<Checked>(listed.size(), threads, aheadOf(threads), check, [&](std::size_t i, Checked checked) {
@@ -228,8 +229,8 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
             // Read again rather than held from the first reading: a file
             // that was changed in between is shown as it is now.
             Document document = readDocument(entry.path);
-            warning = document.warning;
-            drawn.refusal = pageRefusal(document.warning);
+            warning = pageWarning(entry.path, document);
+            drawn.refusal = pageRefusal(warning);
             drawn.text = std::move(document.text);
         }
         return Part{warning, galleryScheme(layout, drawn, options)};

@@ -5,6 +5,7 @@
 #include "cli/output.h"
 
 #include "core/document/colorini.h"
+#include "core/preview/previewpage.h"
 #include "files/fileidentity.h"
 #include "files/qtext.h"
 
@@ -68,7 +69,7 @@ namespace {
 // The window's warning for a file that the format's reader refused, with the line.
 QString colorIniRefusal(const QString& path, const ColorIniRead& document)
 {
-    return qs(colorIniWarning(shownFileName(path).toStdU16String(), document.error)) + lineNote(document.line);
+    return qs(colorIniWarning(shownFileName(path).toStdU16String(), document)) + lineNote(document.line);
 }
 
 // What follows the file's name and the empty line of a warning, with "\n" line ends.
@@ -85,13 +86,16 @@ Document readDocument(const QString& path)
 {
     TextFileRead read = readTextLines(path, Cp932Check::RoundTrip);
     if (read.error) {
-        Document refused{{}, fileErrorText(*read.error), {}, {}, {}, 0};
+        Document refused{{}, fileErrorText(*read.error), {}, {}, {}, 0, {}};
         refused.reason = reasonOf(refused.warning);
-        if (read.error->kind == FileError::Kind::BadEncoding && read.error->line > 0) {
+        const bool encoding = read.error->kind == FileError::Kind::BadEncoding;
+        if (encoding && read.error->line > 0) {
             // The line stands apart in a report: the reason drops its "N行目: ".
             refused.line = read.error->line;
             refused.reason = reasonOf(fileErrorText({read.error->kind, read.error->path, read.error->reason}));
         }
+        refused.refusal.push_back({Finding::Severity::Error, encoding ? u"bad-encoding" : u"unreadable", refused.line,
+                                   {}, refused.reason.toStdU16String()});
         return refused;
     }
     ColorIniRead document = readColorIni(read.lines);
@@ -100,17 +104,27 @@ Document readDocument(const QString& path)
                 colorIniRefusal(path, document),
                 {},
                 {},
-                reasonOf(qs(colorIniWarning(u"", document.error))),
-                document.line};
+                reasonOf(qs(colorIniWarning(u"", document))),
+                document.line,
+                refusalFindings(document)};
     }
-    return {std::move(document.text), {}, std::move(read.otherFormLines), read.state, {}, 0};
+    return {std::move(document.text), {}, std::move(read.otherFormLines), read.state, {}, 0, {}};
+}
+
+QString pageWarning(const QString& path, const Document& document)
+{
+    if (!document.warning.isEmpty() || hasPreviewPage(document.text))
+        return document.warning;
+    return shownFileName(path) + kCrLf + kCrLf +
+           QStringLiteral("color.iniが空のため、プレビューはありません(ウィンドウでもプレビューは表示されません)。");
 }
 
 QJsonObject refusedObject(const QString& path, const QString& reason)
 {
     return {{QStringLiteral("path"), shownFileName(path)},
             {QStringLiteral("ok"), false},
-            {QStringLiteral("reason"), reasonOf(reason)}};
+            {QStringLiteral("reason"), reasonOf(reason)},
+            {QStringLiteral("code"), QStringLiteral("bad-name")}};
 }
 
 QJsonObject documentObject(const QString& path, const Document& document)
@@ -118,6 +132,8 @@ QJsonObject documentObject(const QString& path, const Document& document)
     QJsonObject object{{QStringLiteral("path"), shownFileName(path)}, {QStringLiteral("ok"), document.warning.isEmpty()}};
     if (!document.warning.isEmpty()) {
         object.insert(QStringLiteral("reason"), document.reason);
+        if (!document.refusal.empty())
+            object.insert(QStringLiteral("code"), qs(document.refusal.front().code));
         if (document.line > 0)
             object.insert(QStringLiteral("line"), document.line);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/lint.h"
 #include "files/textfile.h"
 
 #include <QByteArray>
@@ -53,11 +54,19 @@ struct Document {
     // "\n", and the line (from 1) where the problem was found, 0 when none.
     QString reason;
     int line = 0;
+    // The refusal as findings, each with its code: "unreadable", "bad-encoding"
+    // or those of refusalFindings(). Empty when the file was accepted.
+    std::vector<Finding> refusal;
 };
 
 // A scheme read as the window opens one: the format's reader checks and
 // normalises every line.
 Document readDocument(const QString& path);
+
+// Why no page or picture is made of what was read: the reading's warning, or,
+// for a scheme that the window shows no preview of (an empty one), that there
+// is none. Empty when the page is made.
+QString pageWarning(const QString& path, const Document& document);
 
 // A file of a machine-readable report: its name as messages name it, whether
 // it was accepted, and the reason and the line when not.

@@ -1,4 +1,5 @@
 // tinctora-cli, run as a separate process on files in a temporary folder.
+#include "cli/schemefixtures.h"
 #include "core/app/appinfo.h"
 #include "core/preview/previewpage.h"
 #include "core/text/cp932.h"
@@ -44,6 +45,8 @@ namespace tinctora {
 namespace {
 
 using test::cp932Lines;
+using test::itemsOf;
+using test::kOtherKeys;
 using test::fromCp932;
 using test::ProgramFolder;
 using test::readBytes;
@@ -254,8 +257,8 @@ const QString kExample = QStringLiteral("// 例：青=0xFF00, 赤=0xF00F\n");
 
 const QString kSynopsis = QStringLiteral(
     "使い方:\n"
-    "  tinctora-cli check [--contrast [--min RATIO] [--suggest] [--vision VISION]] [--format json] FILE...\n"
-    "  tinctora-cli diff [--format json] A B\n"
+    "  tinctora-cli check [--strict] [--contrast [--min RATIO] [--suggest] [--vision VISION]] [--format json] FILE...\n"
+    "  tinctora-cli diff [--exact] [--format json] A B\n"
     "  tinctora-cli convert [--force] SOURCE DEST\n"
     "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
     "  tinctora-cli preview FILE [--output PAGE]\n"
@@ -338,6 +341,13 @@ QString readingFailure(const QString& file, int line)
            kOldTail + lineNote(line);
 }
 
+// A conversion that would give no item line, with its reason.
+QString noItems(const QString& file, const QString& reason)
+{
+    return QStringLiteral("{dir}/") + file +
+           QStringLiteral("\n\n変換後のcolor.iniに色の項目の行が1つもないため、変換しませんでした。\n") + reason + u'\n';
+}
+
 QString conversionFailure(const QString& file, int line)
 {
     return QStringLiteral("{dir}/") + file +
@@ -386,9 +396,23 @@ const QString kNewB = kHeader + kExample + QStringLiteral("RES_BG = 0xF00F\nRES_
 const QString kOldEmptyLine = QStringLiteral("// old\n// old\nRES_BG=0xFF203040\n\nMENU_BG=0xFF000000\n");
 
 // U+7E8A in the second of its two byte forms (its first is FA 5C).
-const QByteArray kOldSecondForm("// o\r\n// o\r\n// \xED\x40\r\n");
+const QByteArray kOldSecondForm("// o\r\n// o\r\n// \xED\x40\r\nRES_BG=0xFF203040\r\n");
 
 const QString kGood = kHeader + QStringLiteral("RES_BG = 0xF00F\n");
+
+// A scheme that check has nothing to say about: every item once, in four digits.
+const QString kComplete = kGood + itemsOf(kOtherKeys);
+
+// check's warnings for the known items a scheme lacks, in the page's order.
+QString missingItems(const QString& file, const QStringList& keys)
+{
+    QString lines;
+    for (const QString& key : keys)
+        lines += QStringLiteral("{dir}/") + file + QStringLiteral(": 警告: ") + key +
+                 QStringLiteral("の行がありません。プレビューでは黒で描かれますが、"
+                                "Sorrelブラウザでは別の色になる可能性があります。 [missing-item]\n");
+    return lines;
+}
 
 // ---------------------------------------------------------------------------
 // One run: the files before, the command line, what it prints, the files after.
@@ -435,14 +459,42 @@ TEST_P(Cli, PrintsAndWritesExactly)
 }
 
 const std::vector<CliCase> kCheckCases = {
-    {"AcceptsAScheme", {text("color.ini", kGood)}, {"check", "color.ini"}, 0, "{dir}/color.ini: OK\n", "", {}},
-    {"AcceptsAnEmptyFile", {bytes("color.ini", {})}, {"check", "color.ini"}, 0, "{dir}/color.ini: OK\n", "", {}},
-    {"AcceptsAnAbsolutePath", {text("color.ini", kGood)}, {"check", "{dir}/color.ini"}, 0,
+    {"AcceptsAScheme", {text("color.ini", kComplete)}, {"check", "color.ini"}, 0, "{dir}/color.ini: OK\n", "", {}},
+    // Accepted, but there is nothing to show: a warning, and the exit code stays.
+    {"WarnsOfAnEmptyFile", {bytes("color.ini", {})}, {"check", "color.ini"}, 0,
+     "{dir}/color.ini: 警告: color.iniが空です。項目が1つもなく、プレビューもありません。 [empty-file]\n", "", {}},
+    {"WarnsOfAnEmptyFileAndFailsItWhenStrict", {bytes("color.ini", {})}, {"check", "--strict", "color.ini"}, 1,
+     "{dir}/color.ini: 警告: color.iniが空です。項目が1つもなく、プレビューもありません。 [empty-file]\n", "", {}},
+    {"WarnsOfEveryItemTheSchemeLacks", {text("color.ini", kGood)}, {"check", "color.ini"}, 0,
+     missingItems("color.ini", kOtherKeys), "", {}},
+    // Warnings in line order, then the file's own; the file still loads.
+    {"WarnsOfValuesKeysAndLinesTheConsoleMayShowOtherwise",
+     {text("color.ini", kGood + "RES_TEXT = 0xEEE\nRES_BG = 0xFEEG\nRES_BGX = 0xF000\n" +
+                            itemsOf(kOtherKeys.mid(10)) + "// RES_NUMBER = 0xF00F\n")},
+     {"check", "color.ini"}, 0,
+     "{dir}/color.ini:3: 警告: RES_TEXTの値「0xEEE」は桁が足りません。色は0xと4桁の16進数(0xABGR)で書きます。 [short-value]\n"
+     "{dir}/color.ini:4: 警告: RES_BGは2行目にもあります。Sorrelブラウザがどちらの行の色を使うかは分かりません。 [duplicate-key]\n"
+     "{dir}/color.ini:4: 警告: RES_BGの値「0xFEEG」に16進数(0～9、A～F)でない文字があります。 [bad-digit]\n"
+     "{dir}/color.ini:5: 警告: RES_BGXはSorrelブラウザの項目ではありません(綴りを確かめてください)。 [unknown-key]\n"
+     "{dir}/color.ini:65: 警告: RES_NUMBER: プレビューは65行目から色を取りますが、この項目の行はありません。 [comment-colour]\n" +
+         missingItems("color.ini", kOtherKeys.mid(1, 8)),
+     "", {}},
+    {"AcceptsAnAbsolutePath", {text("color.ini", kComplete)}, {"check", "{dir}/color.ini"}, 0,
      "{dir}/color.ini: OK\n", "", {}},
     {"RefusesAFirstLineThatIsNoHeader", {text("a.ini", "RES_BG = 0xF00F\n")}, {"check", "a.ini"}, 1,
      "", headerWarning("a.ini"), {}},
     {"RefusesAHeaderWithATrailingSpace", {text("a.ini", kHeader.chopped(1) + " \nRES_BG = 0xF00F\n")},
      {"check", "a.ini"}, 1, "", headerWarning("a.ini"), {}},
+    // Lines that end in LF alone are one line, which is no header: the cause is named after the warning.
+    {"NamesLfLineEndsAsTheCauseOfTheHeaderWarning", {bytes("a.ini", "// a\n// b\nRES_BG = 0xF422\n")},
+     {"check", "a.ini"}, 1, "",
+     QStringLiteral("{dir}/a.ini\n\ncolor.iniの書式がver.0.8.0の書式に対応していない可能性があります。\n"
+                    "「color.ini書式変換モード」で開き、ver.0.8.0の書式に変換する必要があります。\n"
+                    "原因: このファイルの行末は改行(LF)だけのため、複数の行が1つの行として読まれました。"
+                    "color.iniの行末はCR LFです。\n"
+                    "直し方: テキストエディターで改行コードをCR LF(Windows)にして保存してから、もう一度開いてください。\n") +
+         lineNote(1),
+     {}},
     {"RefusesACapitalX", {text("a.ini", kGood + "RES_TEXT = 0XFFFF\n")}, {"check", "a.ini"}, 1,
      "", formatWarning("a.ini", 3), {}},
     {"RefusesABlankLineAtTheEnd", {text("a.ini", kGood + "\n")}, {"check", "a.ini"}, 1,
@@ -454,9 +506,12 @@ const std::vector<CliCase> kCheckCases = {
      "", encodingWarning("a.ini", 2, kNotCp932), {}},
     // The other form of an NEC/IBM character is CP932 too: accepted, and the
     // lines that a save writes in other bytes are named.
-    {"NamesTheLinesASaveWritesInOtherBytes", {bytes("a.ini", test::cp932Lines(kHeader) + kOtherForms)},
-     {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n" + otherFormLine(2) + otherFormLine(4), "",
-     {bytes("a.ini", test::cp932Lines(kHeader) + kOtherForms)}},
+    {"NamesTheLinesASaveWritesInOtherBytes",
+     {bytes("a.ini", test::cp932Lines(kHeader) + kOtherForms + test::cp932Lines(itemsOf(kOtherKeys)))},
+     {"check", "a.ini"}, 0,
+     QStringLiteral("{dir}/a.ini:4: 警告: RES_BGの値「0xF00F//\u7E8A\u2252」に16進数(0～9、A～F)でない文字があります。 [bad-digit]\n") +
+         otherFormLine(2) + otherFormLine(4),
+     "", {bytes("a.ini", test::cp932Lines(kHeader) + kOtherForms + test::cp932Lines(itemsOf(kOtherKeys)))}},
     {"RefusesAMissingFile", {}, {"check", "none.ini"}, 1, "", missingFile("none.ini"), {}},
     // Once "not found": the system's limit on a name is the reason.
     {"RefusesANameOverTheSystemLimit", {}, {"check", kLongName}, 1, "",
@@ -468,14 +523,14 @@ const std::vector<CliCase> kCheckCases = {
     {"RefusesAFolder", {folder("a.ini")}, {"check", "a.ini"}, 1,
      "", "{dir}/a.ini\n\nファイルを読み込めませんでした。\n理由: ファイルではなくフォルダーです。\n", {}},
     {"ReportsEveryFileInOrder",
-     {text("a.ini", kGood), text("b.ini", "RES_BG = 0xF00F\n"), text("c.ini", kGood)},
+     {text("a.ini", kComplete), text("b.ini", "RES_BG = 0xF00F\n"), text("c.ini", kComplete)},
      {"check", "a.ini", "b.ini", "c.ini"}, 1, "{dir}/a.ini: OK\n{dir}/c.ini: OK\n", headerWarning("b.ini"), {}},
-    {"NeverWritesTheFile", {text("a.ini", kHeader + "RES_BG=0xF00F\n")}, {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n",
-     "", {text("a.ini", kHeader + "RES_BG=0xF00F\n")}},
+    {"NeverWritesTheFile", {text("a.ini", kHeader + "RES_BG=0xF00F\n" + itemsOf(kOtherKeys))}, {"check", "a.ini"}, 0,
+     "{dir}/a.ini: OK\n", "", {text("a.ini", kHeader + "RES_BG=0xF00F\n" + itemsOf(kOtherKeys))}},
 #ifdef Q_OS_WIN  // no shell expands wildcards there, so the tool does
-    {"ExpandsWildcards", {text("b.ini", kGood), text("a.ini", kGood), text("c.txt", kGood)},
+    {"ExpandsWildcards", {text("b.ini", kComplete), text("a.ini", kComplete), text("c.txt", kComplete)},
      {"check", "*.ini", "?.txt"}, 0, "{dir}/a.ini: OK\n{dir}/b.ini: OK\n{dir}/c.txt: OK\n", "", {}},
-    {"NamesAPatternThatMatchesNothingAsMissing", {text("a.ini", kGood)}, {"check", "none*.ini", "a.ini"}, 1,
+    {"NamesAPatternThatMatchesNothingAsMissing", {text("a.ini", kComplete)}, {"check", "none*.ini", "a.ini"}, 1,
      "{dir}/a.ini: OK\n", missingFile("none*.ini"), {}},
 #endif
 };
@@ -486,8 +541,27 @@ const std::vector<CliCase> kConvertCases = {
      converted("new.ini"), "", {text("new.ini", kNew), text("old.ini", kOld)}},
     {"KeepsTheCaseOfOldDigits", {text("old.ini", kOldB)}, {"convert", "old.ini", "{dir}/new.ini"}, 0,
      converted("new.ini"), "", {text("new.ini", kNewB)}},
-    {"ConvertsAOneLineSourceToAHeader", {text("old.ini", "// just one\n")}, {"convert", "old.ini", "new.ini"}, 0,
-     converted("new.ini"), "", {text("new.ini", kHeader)}},
+    // A result of header lines alone is no scheme: nothing is written.
+    {"RefusesAOneLineSourceThatGivesNoItem", {text("old.ini", "// just one\n")}, {"convert", "old.ini", "new.ini"}, 1,
+     "", noItems("old.ini", "変換前のファイルの3行目以降に、色の項目の行(\"//\"で始まらない行)がありません。"),
+     {absent("new.ini")}},
+    {"NamesLfLineEndsAsTheCauseOfNoItem", {bytes("old.ini", "// a\n// b\nRES_BG=0xFF402020\n")},
+     {"convert", "old.ini", "new.ini"}, 1, "",
+     noItems("old.ini", "変換前のファイルの行末は改行(LF)だけのため、ファイル全体が1行目(古い書式の見出し)として読まれました。\n"
+                        "テキストエディターで改行コードをCR LF(Windows)にして保存してから、やり直してください。"),
+     {absent("new.ini")}},
+    {"NamesTheItemsOfTheHeaderLinesWhenNoneIsLeft",
+     {bytes("old.ini", "RES_BG=0xFF402020\r\nRES_TEXT=0xFFE0E0E0\r\n")}, {"convert", "old.ini", "new.ini"}, 1, "",
+     noItems("old.ini", "※1行目と2行目は古い書式の見出しとして読み飛ばされるため、次の項目は変換後のcolor.iniに入りません。\n"
+                        "1行目: RES_BG\n2行目: RES_TEXT"),
+     {absent("new.ini")}},
+    // The rest converts; the dropped items are named on standard error.
+    {"NamesTheItemsOfTheHeaderLinesAndConvertsTheRest",
+     {bytes("old.ini", "RES_BG=0xFF402020\r\nRES_TEXT=0xFFE0E0E0\r\nMENU_BG=0xFF101030\r\n")},
+     {"convert", "old.ini", "new.ini"}, 0, converted("new.ini"),
+     "{dir}/old.ini\n\n※1行目と2行目は古い書式の見出しとして読み飛ばされるため、次の項目は変換後のcolor.iniに入りません。\n"
+     "1行目: RES_BG\n2行目: RES_TEXT\n",
+     {text("new.ini", kHeader + "// 例：青=0xFF00, 赤=0xF00F\nMENU_BG = 0xF113\n")}},
     {"RefusesAnEmptyLine", {text("old.ini", kOldEmptyLine)}, {"convert", "old.ini", "new.ini"}, 1, "",
      readingFailure("old.ini", 4), {absent("new.ini"), text("old.ini", kOldEmptyLine)}},
     // The alpha of an old value is upper case "FF"; lower case fails the first pass.
@@ -523,7 +597,7 @@ const std::vector<CliCase> kConvertCases = {
     // character is accepted and written in its preferred form.
     {"WritesTheSecondFormOfACharacterInItsFirst", {bytes("old.ini", kOldSecondForm)},
      {"convert", "old.ini", "new.ini"}, 0, converted("new.ini"), "",
-     {text("new.ini", kHeader + kExample + QStringLiteral("// \u7E8A\n")), bytes("old.ini", kOldSecondForm)}},
+     {text("new.ini", kHeader + kExample + QStringLiteral("// \u7E8A\nRES_BG = 0xF234\n")), bytes("old.ini", kOldSecondForm)}},
     {"NamesUtf8AsTheReasonASourceIsRefused", {bytes("old.ini", kOld.toUtf8())}, {"convert", "old.ini", "new.ini"},
      1, "", utf8Warning("old.ini"), {absent("new.ini")}},
     {"RefusesBytesThatAreNotCp932", {bytes("old.ini", "// o\r\n// o\r\n// \x80\r\n")},
@@ -781,7 +855,7 @@ const QString kC1Shown = QStringLiteral("\\xC2\\x9B2J\\xC2\\x85.ini");
 
 const std::vector<CliCase> kShownNameCases = {
 #ifndef Q_OS_WIN  // Windows takes no C0 control in a name
-    {"CheckOk", {text(kTitleName, kGood)}, {"check", kTitleName}, 0, "{dir}/" + kTitleShown + ": OK\n", "", {}},
+    {"CheckOk", {text(kTitleName, kComplete)}, {"check", kTitleName}, 0, "{dir}/" + kTitleShown + ": OK\n", "", {}},
     {"CheckMissing", {}, {"check", kClearName}, 1, "", missingFile(kClearShown), {}},
     {"ConvertExisting", {text("old.ini", kOld), text(kTitleName, "keep\n")}, {"convert", "old.ini", kTitleName}, 1,
      "", exists(kTitleShown), {text(kTitleName, "keep\n")}},
@@ -836,7 +910,7 @@ QString interrupted(const QString& file, const QStringList& copies)
 
 const std::vector<CliCase> kInterruptedCases = {
     {"CheckNamesTheCopies",
-     {text("a.ini", kGood), bytes("a.ini.tinctora-backup", "old"), bytes("a.ini.tinctora-backup-2", "older")},
+     {text("a.ini", kComplete), bytes("a.ini.tinctora-backup", "old"), bytes("a.ini.tinctora-backup-2", "older")},
      {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n",
      interrupted("a.ini", {"a.ini.tinctora-backup", "a.ini.tinctora-backup-2"}),
      {bytes("a.ini.tinctora-backup", "old"), bytes("a.ini.tinctora-backup-2", "older")}},
@@ -844,10 +918,10 @@ const std::vector<CliCase> kInterruptedCases = {
     {"CheckNamesTheCopiesOfARefusedFile", {text("a.ini", "RES_BG"), bytes("a.ini.tinctora-backup", "old")},
      {"check", "a.ini"}, 1, "", interrupted("a.ini", {"a.ini.tinctora-backup"}) + headerWarning("a.ini"), {}},
     {"CheckNamesOnlyTheFilesWithCopies",
-     {text("a.ini", kGood), text("b.ini", kGood), bytes("b.ini.tinctora-backup", "old")},
+     {text("a.ini", kComplete), text("b.ini", kComplete), bytes("b.ini.tinctora-backup", "old")},
      {"check", "a.ini", "b.ini"}, 0, "{dir}/a.ini: OK\n{dir}/b.ini: OK\n",
      interrupted("b.ini", {"b.ini.tinctora-backup"}), {}},
-    {"CheckShowsTheNamesSafely", {text(kTitleName, kGood), bytes(kTitleName + ".tinctora-backup", "old")},
+    {"CheckShowsTheNamesSafely", {text(kTitleName, kComplete), bytes(kTitleName + ".tinctora-backup", "old")},
      {"check", kTitleName}, 0, "{dir}/" + kTitleShown + ": OK\n",
      interrupted(kTitleShown, {kTitleShown + ".tinctora-backup"}), {}},
     {"NormalizeNamesTheCopiesAndSaves", {text("a.ini", kLoose), bytes("a.ini.tinctora-backup", "old")},
@@ -962,7 +1036,7 @@ const std::vector<CliCase> kUsageCases = {
     {"PreviewToDirWithoutFiles", {}, {"preview", "--to-dir", "d"}, 2, "", usageError("引数が足りません。"),
      {absent("d")}},
     // After "--" a name that looks like an option is a file.
-    {"DoubleDashEndsTheOptions", {text("--odd.ini", kGood)}, {"check", "--", "--odd.ini"}, 0,
+    {"DoubleDashEndsTheOptions", {text("--odd.ini", kComplete)}, {"check", "--", "--odd.ini"}, 0,
      "{dir}/--odd.ini: OK\n", "", {}},
 };
 INSTANTIATE_TEST_SUITE_P(Usage, Cli, ::testing::ValuesIn(kUsageCases), caseName);
@@ -1226,7 +1300,7 @@ TEST_P(NotUtf8, IsNamedAndRefusedNeverReplaced)
 }
 
 const std::vector<NameCase> kNameCases = {
-    {"CheckNamesTheFileAndGoesOn", {text("a.ini", kGood)}, true, {"check", "olds/{name}", "a.ini"},
+    {"CheckNamesTheFileAndGoesOn", {text("a.ini", kComplete)}, true, {"check", "olds/{name}", "a.ini"},
      "{dir}/a.ini: OK\n", unrepresentable("{dir}/olds/{shown}"), {"a.ini", "olds", "olds/{name}"}},
     {"ConvertToANameThatIsNotUtf8", {text("old.ini", kOld)}, false, {"convert", "old.ini", "{name}"}, "",
      unrepresentable("{dir}/{shown}"), {"old.ini"}},

@@ -1,6 +1,7 @@
 // tinctora-cli run in this process, where a test can stand between the steps
 // of a command as no separate process lets it.
 #include "cli/clirun.h"
+#include "cli/schemefixtures.h"
 #include "support/testfiles.h"
 
 #include <QBuffer>
@@ -38,8 +39,9 @@ private:
 TEST(CliStandardOutput, ALineLostOnTheWayIsAFailureThoughLaterOnesArrive)
 {
     test::ProgramFolder dir;
-    const QString a = dir.writeLines(QStringLiteral("a.ini"), kHeader);
-    const QString b = dir.writeLines(QStringLiteral("b.ini"), kHeader);
+    const QString complete = kHeader + QStringLiteral("RES_BG = 0xF00F\n") + test::itemsOf(test::kOtherKeys);
+    const QString a = dir.writeLines(QStringLiteral("a.ini"), complete);
+    const QString b = dir.writeLines(QStringLiteral("b.ini"), complete);
     LosesTheFirstWrite out;
     QBuffer err;
     err.open(QIODevice::WriteOnly);

@@ -88,8 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "render"}},
         CompletionCase{"command_begun", {"tinctora-cli", "d"}, {"diff"}},
         CompletionCase{"check_options", {"tinctora-cli", "check", "--"},
-                       {"--", "--contrast", "--format", "--help", "--min", "--suggest", "--vision"}},
-        CompletionCase{"diff_options", {"tinctora-cli", "diff", "-"}, {"--", "--format", "--help"}},
+                       {"--", "--contrast", "--format", "--help", "--min", "--strict", "--suggest", "--vision"}},
+        CompletionCase{"diff_options", {"tinctora-cli", "diff", "-"}, {"--", "--exact", "--format", "--help"}},
+        CompletionCase{"preview_options", {"tinctora-cli", "preview", "--"}, {"--", "--help", "--output", "--to-dir"}},
+        CompletionCase{"normalize_options", {"tinctora-cli", "normalize", "--"}, {"--", "--help", "--output"}},
         CompletionCase{"gallery_options", {"tinctora-cli", "gallery", "--"},
                        {"--", "--help", "--jobs", "--output", "--sort", "--vision"}},
         CompletionCase{"render_options", {"tinctora-cli", "render", "--"},
@@ -103,11 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"no_ratio", {"tinctora-cli", "check", "--contrast", "--min", ""}, {}},
         // An option's value is no command: the command after it is.
         CompletionCase{"command_after_an_option", {"tinctora-cli", "--format", "json", "diff", "-"},
-                       {"--", "--format", "--help"}},
+                       {"--", "--exact", "--format", "--help"}},
         CompletionCase{"files", {"tinctora-cli", "check", ""}, {"a.ini", "b.png", "pictures"}},
         CompletionCase{"files_begun", {"tinctora-cli", "diff", "a.ini", "a"}, {"a.ini"}},
         CompletionCase{"output_file", {"tinctora-cli", "render", "a.ini", "-o", "b"}, {"b.png"}},
-        CompletionCase{"folders_only", {"tinctora-cli", "render", "--to-dir", ""}, {"pictures"}}),
+        CompletionCase{"folders_only", {"tinctora-cli", "render", "--to-dir", ""}, {"pictures"}},
+        // gallery's operand is a folder of schemes.
+        CompletionCase{"gallery_folder", {"tinctora-cli", "gallery", ""}, {"pictures"}},
+        CompletionCase{"gallery_output_is_a_file", {"tinctora-cli", "gallery", "pictures", "-o", "b"}, {"b.png"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompletesWithThePackage, TheSameCommandsAndOptions)

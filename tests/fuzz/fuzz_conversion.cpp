@@ -8,6 +8,8 @@
 #include "core/document/colorini.h"
 #include "core/text/textlines.h"
 
+#include <algorithm>
+
 using namespace tinctora;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -22,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(converted.line == 0);
         FUZZ_CHECK(out.tail.empty());
         FUZZ_CHECK(out.lines.size() == lines.size());
+        // A success always carries at least one item line over.
+        FUZZ_CHECK(std::any_of(out.lines.begin(), out.lines.end(), [](std::u16string_view line) { return !isCommentLine(line); }));
         if (!out.lines.empty())
             FUZZ_CHECK(out.lines[0] == kHeaderLine);
         if (out.lines.size() >= 2)
@@ -54,9 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(converted.line >= 3 && static_cast<std::size_t>(converted.line) <= lines.size());
         FUZZ_CHECK(out.lines.size() == static_cast<std::size_t>(converted.line) - 1);
         break;
+    case Ver071Conversion::Error::NoItems: {
+        // Refused only when the whole result is comments: nothing to lose.
+        FUZZ_CHECK(out.tail.empty() && converted.line == 0);
+        for (const std::u16string_view line : out.lines)
+            FUZZ_CHECK(isCommentLine(line));
+        const std::u16string message = ver071FailureMessage(u"/d/old.ini", converted);
+        FUZZ_CHECK(message.starts_with(u"/d/old.ini\r\n\r\n") && fuzz::countOf(message, u"\r\n") >= 3);
+        break;
     }
-    if (converted.error != Ver071Conversion::Error::None) {
-        const std::u16string message = ver071FailureMessage(u"/d/old.ini", converted.error);
+    }
+    if (converted.error == Ver071Conversion::Error::Reading || converted.error == Ver071Conversion::Error::Converting) {
+        const std::u16string message = ver071FailureMessage(u"/d/old.ini", converted);
         FUZZ_CHECK(message.starts_with(u"/d/old.ini\r\n\r\n") && fuzz::countOf(message, u"\r\n") == 5);
     }
 

@@ -93,6 +93,7 @@ TEST_F(Installed, LaysOutEveryFileInItsPlace)
         "share/icons/hicolor/scalable/apps/tinctora.svg",
         "share/man/man1/tinctora.1.gz",
         "share/man/man1/tinctora-cli.1.gz",
+        "share/man/ja/man1/tinctora-cli.1.gz",
         "share/bash-completion/completions/tinctora-cli",
         "share/doc/tinctora/copyright",
         "share/doc/tinctora/changelog.gz",
@@ -218,9 +219,9 @@ TEST_F(Installed, TheBashCompletionOffersCommandsAndTheirOptions)
         {{"tinctora-cli", "--ver"}, "--version"},
         {{"tinctora-cli", "convert", "--"}, "--force --to-dir --help --"},
         {{"tinctora-cli", "--force", "convert", "-"}, "--force -f --to-dir --help --"},
-        {{"tinctora-cli", "preview", "a.ini", "-"}, "--output -o --help --"},
-        {{"tinctora-cli", "check", "-"}, "--contrast --min --suggest --vision --format --help --"},
-        {{"tinctora-cli", "diff", "a.ini", "-"}, "--format --help --"},
+        {{"tinctora-cli", "preview", "a.ini", "-"}, "--output -o --to-dir --help --"},
+        {{"tinctora-cli", "check", "-"}, "--strict --contrast --min --suggest --vision --format --help --"},
+        {{"tinctora-cli", "diff", "a.ini", "-"}, "--exact --format --help --"},
         // A ratio follows --min: nothing to offer.
         {{"tinctora-cli", "check", "--contrast", "--min", ""}, ""},
         // After an option that takes a file, files are offered, not options.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/buildconfig.h"
+#include "core/text/textlines.h"
 
 #include <string>
 #include <string_view>
@@ -20,14 +21,7 @@ inline constexpr std::u16string_view kExecutableStem = u"TINCTO";
 // "Tinctora Version 0.2.0"
 inline std::u16string baseCaption()
 {
-    auto number = [](int n) {
-        std::u16string digits;
-        do {
-            digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
-            n /= 10;
-        } while (n > 0);
-        return digits;
-    };
+    const auto number = [](int n) { return decimalText(static_cast<std::size_t>(n)); };
     return std::u16string(kApplicationTitle) + u" Version " + number(kVersionMajor) + u"." + number(kVersionMinor) +
            u"." + number(kVersionRevision);
 }

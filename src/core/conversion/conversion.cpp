@@ -104,14 +104,50 @@ char16_t fileNameUpperCase(char16_t c)
 
 }  // namespace
 
+std::vector<HeaderItem> ver071HeaderItems(const std::vector<std::u16string>& sourceLines)
+{
+    std::vector<HeaderItem> items;
+    for (std::size_t i = 0; i < sourceLines.size() && i < 2; ++i) {
+        if (!isCommentLine(sourceLines[i]))
+            items.push_back({std::u16string(itemKey(normaliseItemLine(sourceLines[i]))), static_cast<int>(i) + 1});
+    }
+    return items;
+}
+
+std::u16string ver071HeaderItemsNote(const std::vector<HeaderItem>& items)
+{
+    if (items.empty())
+        return {};
+    std::u16string text(u"※1行目と2行目は古い書式の見出しとして読み飛ばされるため、"
+                        u"次の項目は変換後のcolor.iniに入りません。");
+    for (const HeaderItem& item : items) {
+        text += kCrLf;
+        text += item.line == 1 ? u"1行目: " : u"2行目: ";
+        text += item.key;
+    }
+    return text;
+}
+
 Ver071Conversion convertVer071(const std::vector<std::u16string>& sourceLines)
 {
     Ver071Conversion result;
+    result.loneLineFeeds = std::any_of(sourceLines.begin(), sourceLines.end(), [](const std::u16string& line) {
+        return line.find(u'\n') != std::u16string::npos;
+    });
+    result.headerItems = ver071HeaderItems(sourceLines);
     if (!readAndCheck(sourceLines, result))
         return result;
     const std::u16string work = std::move(result.text);
     result.text.clear();
     rewrite(work, result);
+    if (result.error != Ver071Conversion::Error::None)
+        return result;
+    // A file of the header alone would "convert successfully" into a scheme
+    // of nothing: the user's colours are lost somewhere, and is told where.
+    bool hasItem = false;
+    forEachCrLfLine(result.text, [&](std::u16string_view line) { hasItem = hasItem || !isCommentLine(line); });
+    if (!hasItem)
+        result.error = Ver071Conversion::Error::NoItems;
     return result;
 }
 
@@ -121,6 +157,10 @@ std::u16string ver071FailureMessage(std::u16string_view sourcePath, Ver071Conver
         return {};
     std::u16string text(sourcePath);
     text += u"\r\n\r\n";
+    if (error == Ver071Conversion::Error::NoItems) {
+        text += u"変換後のcolor.iniに色の項目の行が1つもないため、変換しませんでした。";
+        return text;
+    }
     if (error == Ver071Conversion::Error::Reading) {
         text += u"color.iniの読み込み中に書式エラーを検出しました。\r\n"
                 u"color.iniの\"//\"で始まる行以外で\" = 0xFF\"が見つかりませんでした。\r\n";
@@ -130,6 +170,23 @@ std::u16string ver071FailureMessage(std::u16string_view sourcePath, Ver071Conver
     }
     text += u"ver0.7.1以前のSorrelブラウザのZIPに含まれるcolor.iniでやり直してください。\r\n"
             u"または指定されたcolor.iniの書式は既にver.0.8.0以降に対応している可能性があります。";
+    return text;
+}
+
+std::u16string ver071FailureMessage(std::u16string_view sourcePath, const Ver071Conversion& conversion)
+{
+    std::u16string text = ver071FailureMessage(sourcePath, conversion.error);
+    if (conversion.error != Ver071Conversion::Error::NoItems)
+        return text;
+    text += kCrLf;
+    if (conversion.loneLineFeeds) {
+        text += u"変換前のファイルの行末は改行(LF)だけのため、ファイル全体が1行目(古い書式の見出し)として読まれました。\r\n"
+                u"テキストエディターで改行コードをCR LF(Windows)にして保存してから、やり直してください。";
+    } else if (!conversion.headerItems.empty()) {
+        text += ver071HeaderItemsNote(conversion.headerItems);
+    } else {
+        text += u"変換前のファイルの3行目以降に、色の項目の行(\"//\"で始まらない行)がありません。";
+    }
     return text;
 }
 

@@ -42,7 +42,7 @@ public:
     {
         ++m_number;
         if (m_number == 1 && raw != kHeaderLine)
-            return refuse(ColorIniRead::Error::Header);
+            return refuse(ColorIniRead::Error::Header, raw);
         std::u16string& text = m_result.text;
         if (isCommentLine(raw)) {
             text += raw;
@@ -53,7 +53,7 @@ public:
             appendNormalised(text, raw);
             if (std::u16string_view(text).substr(start).find(u" = 0x") == std::u16string_view::npos) {
                 text.resize(start);
-                return refuse(ColorIniRead::Error::Format);
+                return refuse(ColorIniRead::Error::Format, raw);
             }
         }
         // A line read from the file holds no CR LF of its own, but may end in a
@@ -66,10 +66,12 @@ public:
     ColorIniRead result() { return std::move(m_result); }
 
 private:
-    bool refuse(ColorIniRead::Error error)
+    bool refuse(ColorIniRead::Error error, std::u16string_view raw)
     {
         m_result.error = error;
         m_result.line = m_number;
+        m_result.loneLineFeed = raw.find(u'\n') != std::u16string_view::npos;
+        m_result.blankLine = raw.find_first_not_of(u' ') == std::u16string_view::npos;
         return false;
     }
 
@@ -123,6 +125,39 @@ std::u16string colorIniWarning(std::u16string_view path, ColorIniRead::Error err
                 u"ver.0.8.0以降のSorrelブラウザのZIPに含まれるcolor.iniでやり直してください。";
     }
     return text;
+}
+
+std::u16string lineFeedNote(const ColorIniRead& read)
+{
+    if (read.error == ColorIniRead::Error::None || !read.loneLineFeed)
+        return {};
+    return u"原因: このファイルの行末は改行(LF)だけのため、複数の行が1つの行として読まれました。"
+           u"color.iniの行末はCR LFです。\r\n"
+           u"直し方: テキストエディターで改行コードをCR LF(Windows)にして保存してから、もう一度開いてください。";
+}
+
+std::u16string colorIniWarning(std::u16string_view path, const ColorIniRead& read)
+{
+    std::u16string text = colorIniWarning(path, read.error);
+    if (const std::u16string note = lineFeedNote(read); !note.empty()) {
+        text += kCrLf;
+        text += note;
+    }
+    return text;
+}
+
+bool sameColour(std::u16string_view a, std::u16string_view b)
+{
+    const auto isColour = [](std::u16string_view value) {
+        return value.size() == 6 && startsWith(value, u"0x") &&
+               std::all_of(value.begin() + 2, value.end(), [](char16_t c) { return hexDigitValue(c) >= 0; });
+    };
+    if (a == b)
+        return true;
+    if (!isColour(a) || !isColour(b))
+        return false;
+    return std::equal(a.begin() + 2, a.end(), b.begin() + 2,
+                      [](char16_t x, char16_t y) { return hexDigitValue(x) == hexDigitValue(y); });
 }
 
 std::u16string_view itemKey(std::u16string_view itemLine)

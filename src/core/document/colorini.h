@@ -21,6 +21,10 @@ struct ColorIniRead {
     std::u16string text;
     Error error = Error::None;
     int line = 0;  // the rejected line, counted from 1
+    // The rejected line holds an LF that ends no line: the file's lines end
+    // in LF alone, and it was read as one line.
+    bool loneLineFeed = false;
+    bool blankLine = false;  // the rejected line is empty or ASCII spaces only
 };
 
 // Checks and normalises the lines of a file.
@@ -30,6 +34,19 @@ ColorIniRead readColorIni(std::u16string_view fileText);
 
 // The warning that names the file and what is wrong with it; lines joined by CR LF.
 std::u16string colorIniWarning(std::u16string_view path, ColorIniRead::Error error);
+
+// The lines that follow the warning when a lone LF is its cause (the file's
+// lines end in LF alone): what happened and how to mend it, joined by CR LF,
+// with no line end before the first; "" otherwise.
+std::u16string lineFeedNote(const ColorIniRead& read);
+
+// The warning, then, after a CR LF, lineFeedNote() when there is one.
+std::u16string colorIniWarning(std::u16string_view path, const ColorIniRead& read);
+
+// Whether two colour values are one colour: "0x" and four hexadecimal digits
+// of equal values, in either letter case (0xFEEE and 0xfeee); any other value
+// only as the same text.
+bool sameColour(std::u16string_view a, std::u16string_view b);
 
 // The key of an item line: the text before its first " = ".
 std::u16string_view itemKey(std::u16string_view itemLine);

@@ -27,6 +27,14 @@ std::u16string_view entryDescription(std::u16string_view entry)
     return space == std::u16string_view::npos ? std::u16string_view() : entry.substr(0, space);
 }
 
+std::u16string_view entryDescriptionFor(std::u16string_view entry, std::u16string_view itemLine)
+{
+    if (entry.size() > itemLine.size() && entry.ends_with(itemLine) &&
+        entry[entry.size() - itemLine.size() - 1] == kIdeographicSpace)
+        return entry.substr(0, entry.size() - itemLine.size() - 1);
+    return entryDescription(entry);
+}
+
 std::u16string_view currentSetting(std::u16string_view itemLine)
 {
     const std::size_t mark = itemLine.rfind(kValueMark);

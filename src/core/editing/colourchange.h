@@ -24,6 +24,13 @@ std::u16string colorDigitsOf(std::uint32_t colorref);
 // own); an entry without one is all item line and has no description.
 std::u16string_view entryDescription(std::u16string_view entry);
 
+// The description of the entry made for itemLine, as the direct input's prompt
+// names the item: what stands before the ideographic space in front of the
+// line. A key may hold an ideographic space of its own ("RES_BG　X = 0xF123"
+// gives "(未定義)", where the last one would give "(未定義)　RES_BG"); an entry
+// that does not end in the line falls back to entryDescription().
+std::u16string_view entryDescriptionFor(std::u16string_view entry, std::u16string_view itemLine);
+
 // What follows the alpha digit of an item line's colour value (after its last
 // " = 0x"): normally the three colour digits. "" when the line has no value.
 std::u16string_view currentSetting(std::u16string_view itemLine);

@@ -9,6 +9,14 @@
 // preview.html: a mock-up of the board reader's screens in a document's colours.
 namespace tinctora {
 
+// Whether a document has a preview page at all. The window writes none for an
+// empty document (an empty file) and leaves its list and view as they were; a
+// document of the header line alone has its page, every colour black.
+inline bool hasPreviewPage(std::u16string_view documentText)
+{
+    return !documentText.empty();
+}
+
 // The anchors of the page's sections, in page order.
 inline constexpr std::array<std::u16string_view, 9> kPreviewAnchors = {
     u"レス本文", u"レスアンカ", u"メニューバー", u"スレ一覧・お気に入りスレ", u"カテゴリーにフォーカス",

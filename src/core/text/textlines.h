@@ -72,4 +72,15 @@ inline bool isCommentLine(std::u16string_view line)
     return startsWith(line, u"//");
 }
 
+// A number in decimal digits, as the program's texts write one.
+inline std::u16string decimalText(std::size_t n)
+{
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
+        n /= 10;
+    } while (n > 0);
+    return digits;
+}
+
 }  // namespace tinctora

@@ -63,7 +63,7 @@ bool Form1::takeDocument(const TextFileText& read)
     setDocumentText(std::move(document.text));
     if (document.error != ColorIniRead::Error::None) {
         m_platform.messageBox(
-            this, qs(colorIniWarning(displayPath(m_documentPath).toStdU16String(), document.error)),
+            this, qs(colorIniWarning(displayPath(m_documentPath).toStdU16String(), document)),
             MsgStyle::Exclamation);
         return false;
     }

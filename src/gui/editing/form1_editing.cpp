@@ -36,16 +36,6 @@ std::u16string selectedEntry(const QComboBox& list)
     return list.itemText(list.currentIndex()).toStdU16String();
 }
 
-// The description of an entry made for itemLine: what stands before the
-// ideographic space in front of the line. A key may hold an ideographic space
-// of its own, so the entry is not split at its last one.
-std::u16string_view descriptionFor(std::u16string_view entry, std::u16string_view itemLine)
-{
-    if (entry.size() > itemLine.size() && entry.substr(entry.size() - itemLine.size()) == itemLine)
-        return entry.substr(0, entry.size() - itemLine.size() - 1);
-    return entryDescription(entry);
-}
-
 }  // namespace
 
 void Form1::cmdCOLOR_Click(int index)
@@ -85,7 +75,7 @@ void Form1::directInputCommand()
     QString entry = qs(currentSetting(itemLine));
     for (;;) {
         const std::u16string item = selectedEntry(*cmbCOLOR);
-        const QString prompt = qs(directInputPrompt(descriptionFor(item, itemLine), currentSetting(itemLine)));
+        const QString prompt = qs(directInputPrompt(entryDescriptionFor(item, itemLine), currentSetting(itemLine)));
         entry = m_platform.inputBox(this, prompt, title, entry);
         if (entry.isEmpty())
             return;

@@ -199,10 +199,14 @@ void Form1::convertCommand()
         m_platform.messageBox(this, qs(kMissingSourceRefusal), MsgStyle::Exclamation);
         return;
     }
+    // Items in the old header's two lines are not carried over: the user is
+    // told which before saying yes.
+    const QString dropped = qs(ver071HeaderItemsNote(ver071HeaderItems(readTextLines(source).lines)));
     const int confirmed = m_platform.messageBox(
         this,
         QStringLiteral("下記のように変換します。\r\n\r\n変換前(ver.0.7.1の書式)：\r\n") + source +
             QStringLiteral("\r\n\r\n変換後(ver.0.8.0の書式)：\r\n") + *destination +
+            (dropped.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + dropped) +
             QStringLiteral("\r\n\r\n変換しますか？"),
         MsgStyle::YesNoQuestion);
     if (confirmed != MsgResult::Yes)
@@ -253,7 +257,7 @@ void Form1::convertCommand()
         return;
     case ConvertedFile::Ending::NotOldFormat:
         setDocumentText(run.converted.text);
-        m_platform.messageBox(this, qs(ver071FailureMessage(source.toStdU16String(), run.converted.error)),
+        m_platform.messageBox(this, qs(ver071FailureMessage(source.toStdU16String(), run.converted)),
                               MsgStyle::Exclamation);
         endWithoutDocument();
         return;

@@ -72,10 +72,20 @@ INSTANTIATE_TEST_SUITE_P(
                        Error::None, 0,
                        header(u"A = 0xF00F\r\nB = 0xFF00\r\nC = 0xF0F0\r\nD = 0xF888\r\nE = 0xF777\r\n"
                               u"F = 0xF123\r\nG = 0xFfac\r\n")},
-        ConversionCase{"no_lines", {}, Error::None, 0, u""},
-        ConversionCase{"one_line_gives_the_first_header_only",
+        // A result without an item line is refused, with the text built so far.
+        ConversionCase{"no_lines_are_no_items", {}, Error::NoItems, 0, u""},
+        ConversionCase{"one_line_gives_the_first_header_only_and_no_items",
                        {u"// anything"},
-                       Error::None, 0,
+                       Error::NoItems, 0,
+                       u"// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\r\n"},
+        ConversionCase{"comments_only_are_no_items",
+                       {u"//", u"//", u"// レス本文", u"// RES_BG=0xFF203040"},
+                       Error::NoItems, 0, header(u"// レス本文\r\n// RES_BG=0xFF203040\r\n")},
+        ConversionCase{"two_value_lines_are_the_header_and_no_items",
+                       {u"RES_BG=0xFF402020", u"RES_TEXT=0xFFE0E0E0"}, Error::NoItems, 0, std::u16string(kNewHeader)},
+        // Lines that end in LF alone are one line, the old header's first.
+        ConversionCase{"lf_line_ends_are_one_header_line",
+                       {u"// a\n// b\nRES_BG=0xFF402020\n"}, Error::NoItems, 0,
                        u"// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\r\n"},
         // The old header lines are checked like any line, then replaced.
         ConversionCase{"value_lines_in_the_header_are_replaced",
@@ -141,6 +151,107 @@ TEST(Ver071FailureMessage, ConversionFailure)
               u"\"0xFFBBGGRR\"の形式になっていない可能性があります。\r\n"
               u"ver0.7.1以前のSorrelブラウザのZIPに含まれるcolor.iniでやり直してください。\r\n"
               u"または指定されたcolor.iniの書式は既にver.0.8.0以降に対応している可能性があります。");
+}
+
+struct NoItemsCase {
+    const char* name;
+    std::vector<std::u16string> source;
+    std::u16string reason;  // the lines after the message's first three
+};
+
+void PrintTo(const NoItemsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoItemsMessage : public ::testing::TestWithParam<NoItemsCase> {};
+
+TEST_P(NoItemsMessage, SaysWhyNothingIsConverted)
+{
+    const NoItemsCase& c = GetParam();
+    const Ver071Conversion result = convertVer071(c.source);
+    ASSERT_EQ(result.error, Error::NoItems);
+    EXPECT_EQ(narrow(ver071FailureMessage(u"/d/old.ini", result)),
+              narrow(u"/d/old.ini\r\n\r\n変換後のcolor.iniに色の項目の行が1つもないため、変換しませんでした。\r\n" + c.reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, NoItemsMessage,
+    ::testing::Values(
+        NoItemsCase{"lf_line_ends",
+                    {u"// a\n// b\nRES_BG=0xFF402020\n"},
+                    u"変換前のファイルの行末は改行(LF)だけのため、ファイル全体が1行目(古い書式の見出し)として読まれました。\r\n"
+                    u"テキストエディターで改行コードをCR LF(Windows)にして保存してから、やり直してください。"},
+        // LF ends name the cause even where the one line is a value line.
+        NoItemsCase{"lf_line_ends_of_values",
+                    {u"RES_BG=0xFF402020\nRES_TEXT=0xFFE0E0E0\n"},
+                    u"変換前のファイルの行末は改行(LF)だけのため、ファイル全体が1行目(古い書式の見出し)として読まれました。\r\n"
+                    u"テキストエディターで改行コードをCR LF(Windows)にして保存してから、やり直してください。"},
+        NoItemsCase{"values_in_the_header_lines",
+                    {u"RES_BG=0xFF402020", u" RES_TEXT = 0xFFE0E0E0"},
+                    u"※1行目と2行目は古い書式の見出しとして読み飛ばされるため、次の項目は変換後のcolor.iniに入りません。\r\n"
+                    u"1行目: RES_BG\r\n2行目: RES_TEXT"},
+        NoItemsCase{"comments_only",
+                    {u"//", u"//", u"// RES_BG=0xFF402020"},
+                    u"変換前のファイルの3行目以降に、色の項目の行(\"//\"で始まらない行)がありません。"},
+        NoItemsCase{"no_lines", {}, u"変換前のファイルの3行目以降に、色の項目の行(\"//\"で始まらない行)がありません。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The failures of files with item lines keep their six lines, whatever the header held.
+TEST(Ver071FailureMessage, OfAConversionWithItemLinesIsTheEndingsOwn)
+{
+    for (const Error error : {Error::Reading, Error::Converting}) {
+        Ver071Conversion conversion;
+        conversion.error = error;
+        conversion.loneLineFeeds = true;
+        conversion.headerItems = {{u"RES_BG", 1}};
+        EXPECT_EQ(ver071FailureMessage(u"/d/old.ini", conversion), ver071FailureMessage(u"/d/old.ini", error));
+    }
+}
+
+struct HeaderItemsCase {
+    const char* name;
+    std::vector<std::u16string> source;
+    std::vector<std::pair<std::u16string, int>> items;
+};
+
+void PrintTo(const HeaderItemsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeaderItems : public ::testing::TestWithParam<HeaderItemsCase> {};
+
+TEST_P(HeaderItems, AreTheValueLinesOfLinesOneAndTwo)
+{
+    const HeaderItemsCase& c = GetParam();
+    std::vector<std::pair<std::u16string, int>> found;
+    for (const HeaderItem& item : ver071HeaderItems(c.source))
+        found.emplace_back(item.key, item.line);
+    EXPECT_EQ(found, c.items);
+    // The conversion carries them along, also when it succeeds.
+    EXPECT_EQ(convertVer071(c.source).headerItems.size(), c.items.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, HeaderItems,
+    ::testing::Values(
+        HeaderItemsCase{"comments", {u"// a", u"// b", u"RES_BG=0xFF402020"}, {}},
+        HeaderItemsCase{"both_lines",
+                        {u"RES_BG=0xFF402020", u"RES_TEXT=0xFFE0E0E0", u"MENU_BG=0xFF101030"},
+                        {{u"RES_BG", 1}, {u"RES_TEXT", 2}}},
+        // The key as the rewrite would have written it: spaces gone.
+        HeaderItemsCase{"second_line_only", {u"// a", u"  MENU _BG = 0xFF101030", u"X=0xFF000000"}, {{u"MENU_BG", 2}}},
+        HeaderItemsCase{"one_line", {u"RES_BG=0xFF402020"}, {{u"RES_BG", 1}}},
+        HeaderItemsCase{"no_lines", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Ver071HeaderItemsNote, NamesEachItemWithItsLine)
+{
+    EXPECT_EQ(narrow(ver071HeaderItemsNote({{u"RES_BG", 1}, {u"RES_TEXT", 2}})),
+              narrow(u"※1行目と2行目は古い書式の見出しとして読み飛ばされるため、次の項目は変換後のcolor.iniに入りません。\r\n"
+                     u"1行目: RES_BG\r\n2行目: RES_TEXT"));
+    EXPECT_EQ(ver071HeaderItemsNote({}), u"");
 }
 
 TEST(Ver071FailureMessage, NothingForSuccess)

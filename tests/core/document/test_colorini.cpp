@@ -97,6 +97,41 @@ TEST(ColorIniWarning, HeaderAndFormatTexts)
               u"ver.0.8.0以降のSorrelブラウザのZIPに含まれるcolor.iniでやり直してください。");
 }
 
+// A file whose lines end in LF alone reads as one line: its warning, and
+// only its, names that cause after the warning's own text.
+TEST(ColorIniWarning, NamesLfLineEndsAfterItsOwnText)
+{
+    const std::u16string note =
+        u"原因: このファイルの行末は改行(LF)だけのため、複数の行が1つの行として読まれました。color.iniの行末はCR LFです。\r\n"
+        u"直し方: テキストエディターで改行コードをCR LF(Windows)にして保存してから、もう一度開いてください。";
+    const ColorIniRead lf = readColorIni(std::u16string_view(u"// a\n// b\nRES_BG = 0xF422\n"));
+    EXPECT_TRUE(lf.loneLineFeed);
+    EXPECT_EQ(lineFeedNote(lf), note);
+    EXPECT_EQ(colorIniWarning(u"/s/c.ini", lf), colorIniWarning(u"/s/c.ini", Error::Header) + u"\r\n" + note);
+
+    const ColorIniRead crLf = readColorIni(std::u16string_view(u"// a\r\n// b\r\n"));
+    EXPECT_FALSE(crLf.loneLineFeed);
+    EXPECT_EQ(colorIniWarning(u"/s/c.ini", crLf), colorIniWarning(u"/s/c.ini", Error::Header));
+
+    // An accepted file with an LF inside a line has no warning to follow.
+    const ColorIniRead accepted = readColorIni(std::u16string(kHeaderLine) + u"\r\n//a\nb\r\n");
+    EXPECT_EQ(accepted.error, Error::None);
+    EXPECT_EQ(lineFeedNote(accepted), u"");
+}
+
+TEST(SameColour, IsTheDigitsInEitherCaseOrTheSameText)
+{
+    EXPECT_TRUE(sameColour(u"0xFEEE", u"0xfeee"));
+    EXPECT_TRUE(sameColour(u"0xFabc", u"0xFABC"));
+    EXPECT_FALSE(sameColour(u"0xFEEE", u"0xFEEF"));
+    // Not a colour of four digits: only the same text is the same.
+    EXPECT_TRUE(sameColour(u"0xZZ", u"0xZZ"));
+    EXPECT_FALSE(sameColour(u"0xZZ", u"0xzz"));
+    EXPECT_FALSE(sameColour(u"0xEEE", u"0xeee"));
+    EXPECT_FALSE(sameColour(u"0XFEEE", u"0xFEEE"));
+    EXPECT_FALSE(sameColour(u"0xFEEE0", u"0xfeee0"));
+}
+
 TEST(ItemKey, IsTheTextBeforeTheFirstSeparator)
 {
     EXPECT_EQ(itemKey(u"A = B = 0x1"), u"A");

@@ -189,6 +189,38 @@ INSTANTIATE_TEST_SUITE_P(Table, DirectEntry,
                                            // Three characters, however many bytes they would take.
                                            EntryCheckCase{u"青緑赤", false}));
 
+struct DescriptionForCase {
+    std::u16string_view entry;
+    std::u16string_view itemLine;
+    std::u16string_view description;
+};
+
+void PrintTo(const DescriptionForCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(s(c.entry));
+}
+
+class DirectInputDescription : public ::testing::TestWithParam<DescriptionForCase> {};
+
+TEST_P(DirectInputDescription, IsWhatStandsBeforeTheSpaceInFrontOfTheItemLine)
+{
+    const DescriptionForCase& c = GetParam();
+    EXPECT_EQ(s(entryDescriptionFor(c.entry, c.itemLine)), s(c.description));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DirectInputDescription,
+    ::testing::Values(
+        DescriptionForCase{u"レス本文\"レス表示の背景色　RES_BG = 0xFC84", u"RES_BG = 0xFC84", u"レス本文\"レス表示の背景色"},
+        // A key with an ideographic space: split at the last one, the
+        // description would take the key's front.
+        DescriptionForCase{u"(未定義)　RES_BG　X = 0xF123", u"RES_BG　X = 0xF123", u"(未定義)"},
+        DescriptionForCase{u"メニュー　バー\"背景色　MENU　BG = 0xF311", u"MENU　BG = 0xF311", u"メニュー　バー\"背景色"},
+        // An entry that is not description, space and line: its last space.
+        DescriptionForCase{u"(未定義)　RES_BG = 0xF123", u"RES_BG = 0xF000", u"(未定義)"},
+        DescriptionForCase{u"(未定義)XRES_BG = 0xF123", u"RES_BG = 0xF123", u""},
+        DescriptionForCase{u"RES_BG = 0xF123", u"RES_BG = 0xF123", u""}));
+
 TEST(DirectInputTexts, PromptHasThreeLinesWithoutAFinalLineEnd)
 {
     EXPECT_EQ(s(directInputPrompt(u"レス本文\"レス表示の背景色", u"C84")),

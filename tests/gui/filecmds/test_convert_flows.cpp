@@ -167,10 +167,14 @@ TEST_F(ConvertFlow, WorkedExampleByteForByte)
     EXPECT_EQ(platform.log.mid(platform.log.size() - 2), (QStringList{"box", "idle"}));
 }
 
+// A conversion whose result would hold no item line writes nothing: the
+// success box would announce a scheme of nothing.
 struct ShortCase {
     const char* name;
     QByteArray source;
-    QByteArray result;
+    QString dropped;  // the confirmation's note of the header's items; "" none
+    QString reason;   // the refusal's lines after its first three
+    std::u16string documentText;  // what the text box keeps
 };
 
 void PrintTo(const ShortCase& c, std::ostream* os)
@@ -180,22 +184,63 @@ void PrintTo(const ShortCase& c, std::ostream* os)
 
 class ShortSources : public ConvertFlow, public ::testing::WithParamInterface<ShortCase> {};
 
-TEST_P(ShortSources, ConvertAndOpen)
+TEST_P(ShortSources, AreRefusedWithTheirReasonAndNothingIsWritten)
 {
-    folder.write(QStringLiteral("old/color.ini"), GetParam().source);
+    const ShortCase& c = GetParam();
+    folder.write(QStringLiteral("old/color.ini"), c.source);
     convert(source, destination);
-    EXPECT_EQ(readBytes(destination), GetParam().result);
-    EXPECT_EQ(form->documentPath(), destination);
+    EXPECT_FALSE(QFile::exists(destination));
     ASSERT_EQ(platform.boxes.size(), 3u);
-    EXPECT_EQ(platform.boxes[2].text, success(destination));
+    QString confirm = confirmation(source, destination);
+    if (!c.dropped.isEmpty())
+        confirm.replace(QStringLiteral("\r\n\r\n変換しますか？"), QStringLiteral("\r\n\r\n") + c.dropped +
+                                                                     QStringLiteral("\r\n\r\n変換しますか？"));
+    EXPECT_EQ(platform.boxes[1].text.toStdString(), confirm.toStdString());
+    EXPECT_EQ(platform.boxes[2].text.toStdString(),
+              (source + QStringLiteral("\r\n\r\n変換後のcolor.iniに色の項目の行が1つもないため、変換しませんでした。\r\n") + c.reason)
+                  .toStdString());
+    EXPECT_EQ(platform.boxes[2].style, MsgStyle::Exclamation);
+    expectNoDocument();
+    EXPECT_EQ(form->documentText(), c.documentText);
 }
+
+const QString kDroppedFirst = QStringLiteral(
+    "※1行目と2行目は古い書式の見出しとして読み飛ばされるため、次の項目は変換後のcolor.iniに入りません。\r\n1行目: RES_BG");
+const QString kNoLaterItems = QStringLiteral("変換前のファイルの3行目以降に、色の項目の行(\"//\"で始まらない行)がありません。");
+const std::u16string kFirstHeader = u"// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ShortSources,
-    ::testing::Values(ShortCase{"one_line_gives_the_first_header", "RES_BG=0xFF203040\r\n",
-                                cp932Lines(kHeader)},
-                      ShortCase{"no_lines_give_an_empty_file", "", ""}),
+    ::testing::Values(ShortCase{"one_value_line", "RES_BG=0xFF203040\r\n", kDroppedFirst, kDroppedFirst, kFirstHeader},
+                      ShortCase{"one_comment_line", "// old\r\n", {}, kNoLaterItems, kFirstHeader},
+                      ShortCase{"no_lines", "", {}, kNoLaterItems, u""},
+                      // Lines that end in LF alone are one line: the old header's first.
+                      ShortCase{"lf_line_ends", "// a\n// b\nRES_BG=0xFF402020\n", {},
+                                QStringLiteral("変換前のファイルの行末は改行(LF)だけのため、ファイル全体が1行目(古い書式の見出し)"
+                                               "として読まれました。\r\n"
+                                               "テキストエディターで改行コードをCR LF(Windows)にして保存してから、やり直してください。"),
+                                kFirstHeader}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Value lines in the old header are dropped by the rewrite: the confirmation
+// names them before the user says yes, and the rest is converted as ever.
+TEST_F(ConvertFlow, ConfirmationNamesTheItemsOfTheHeaderLines)
+{
+    folder.write(QStringLiteral("old/color.ini"), "RES_BG=0xFF402020\r\nRES_TEXT=0xFFE0E0E0\r\nMENU_BG=0xFF101030\r\n");
+    convert(source, destination);
+    ASSERT_EQ(platform.boxes.size(), 3u);
+    EXPECT_EQ(platform.boxes[1].text.toStdString(),
+              (QStringLiteral("下記のように変換します。\r\n\r\n変換前(ver.0.7.1の書式)：\r\n") + source +
+               QStringLiteral("\r\n\r\n変換後(ver.0.8.0の書式)：\r\n") + destination +
+               QStringLiteral("\r\n\r\n※1行目と2行目は古い書式の見出しとして読み飛ばされるため、"
+                              "次の項目は変換後のcolor.iniに入りません。\r\n1行目: RES_BG\r\n2行目: RES_TEXT"
+                              "\r\n\r\n変換しますか？"))
+                  .toStdString());
+    EXPECT_EQ(platform.boxes[2].text, success(destination));
+    EXPECT_EQ(fromCp932(readBytes(destination)),
+              QString(kHeader).replace(u'\n', QStringLiteral("\r\n")) +
+                  QStringLiteral("// 例：青=0xFF00, 赤=0xF00F\r\nMENU_BG = 0xF113\r\n"));
+}
 
 TEST_F(ConvertFlow, ReadingFailureWritesNothing)
 {
