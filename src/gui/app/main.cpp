@@ -6,12 +6,15 @@
 #include "gui/app/display.h"
 #include "gui/app/form1.h"
 #include "gui/app/programfolders.h"
+#include "gui/app/sessionsignals.h"
 #include "gui/platform/platform.h"
 #include "gui/platform/qtplatform.h"
 #include "gui/platform/uifont.h"
 #include "gui/platform/uistyle.h"
+#include "session/recovery.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -20,6 +23,25 @@
 
 #include <cstdio>
 #include <optional>
+
+namespace {
+
+// The file named on the command line, once Qt has taken its own options: the
+// first argument that is no option, or the one after "--". On Windows a file
+// dropped on the program comes as that argument too.
+QString startFileOf(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--"))
+            return i + 1 < arguments.size() ? arguments[i + 1] : QString();
+        if (!argument.startsWith(u'-') && !argument.isEmpty())
+            return argument;
+    }
+    return {};
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -34,7 +56,7 @@ int main(int argc, char* argv[])
     std::optional<tinctora::DisplayFailureGuard> displayFailure(std::in_place, program);
 #endif
     // Qt takes its own options (-style, -stylesheet, -reverse ...) from the
-    // command line; the program itself takes no arguments and ignores the rest.
+    // command line; the program itself takes a file to open and ignores the rest.
     QApplication application(argc, argv);
 #if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
     displayFailure.reset();
@@ -71,6 +93,12 @@ int main(int argc, char* argv[])
     tinctora::Form1 window(platform, folders.userFolder, folders.dataFolder);
     window.setExecutableStem(tinctora::qs(
         tinctora::executableStemOf(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdU16String())));
+    if (const QString file = startFileOf(QCoreApplication::arguments()); !file.isEmpty())
+        window.setStartFile(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+    window.setRecoveryFolder(tinctora::recoveryFolderIn(tinctora::userDataFolder()));
+    // From here a signal that ends the session leaves the recovery file of
+    // unsaved changes where it is.
+    tinctora::endSessionOnSignals(application);
     window.Form_Load();
     return QApplication::exec();
 }
