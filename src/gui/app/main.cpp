@@ -14,7 +14,6 @@
 #include "session/recovery.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -23,25 +22,6 @@
 
 #include <cstdio>
 #include <optional>
-
-namespace {
-
-// The file named on the command line, once Qt has taken its own options: the
-// first argument that is no option, or the one after "--". On Windows a file
-// dropped on the program comes as that argument too.
-QString startFileOf(const QStringList& arguments)
-{
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QStringLiteral("--"))
-            return i + 1 < arguments.size() ? arguments[i + 1] : QString();
-        if (!argument.startsWith(u'-') && !argument.isEmpty())
-            return argument;
-    }
-    return {};
-}
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -93,8 +73,7 @@ int main(int argc, char* argv[])
     tinctora::Form1 window(platform, folders.userFolder, folders.dataFolder);
     window.setExecutableStem(tinctora::qs(
         tinctora::executableStemOf(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdU16String())));
-    if (const QString file = startFileOf(QCoreApplication::arguments()); !file.isEmpty())
-        window.setStartFile(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+    window.setStartFile(tinctora::startFileArgument(QCoreApplication::arguments()));
     window.setRecoveryFolder(tinctora::recoveryFolderIn(tinctora::userDataFolder()));
     // From here a signal that ends the session leaves the recovery file of
     // unsaved changes where it is.
