@@ -605,34 +605,4 @@ void Form1::noticeInterruptedSaves()
         m_platform.messageBox(this, interruptedSaveNotice(path, copies), MsgStyle::Exclamation);
 }
 
-void Form1::offerRecovery()
-{
-    if (!m_recovery)
-        return;
-    const QString path = m_document->path();
-    const std::optional<std::u16string> text = recoveredText(m_recovery->folder(), path);
-    if (!text)
-        return;
-    if (*text == m_document->text()) {
-        // Nothing that the file does not hold already.
-        m_recovery->removeFor(path);
-        return;
-    }
-    const int answer = m_platform.messageBox(
-        this,
-        path + QStringLiteral("\r\n\r\nこのファイルには、前回保存されずに終わった変更が残っています。\r\n"
-                              "残っている変更を復元しますか？\r\n\r\n"
-                              "はい: 変更を復元します(保存するまでファイルは書き換えません)\r\n"
-                              "いいえ: 残っている変更を破棄します\r\n"
-                              "キャンセル: ファイルの内容で開きます(残っている変更は、このファイルを変更するまで残ります)"),
-        MsgStyle::YesNoCancelExclamationYesDefault);
-    if (answer == MsgResult::Yes) {
-        m_document->takeRecoveredText(*text);
-        showDocumentText();
-        RefreshItemList();
-    } else if (answer == MsgResult::No) {
-        m_recovery->removeFor(path);
-    }
-}
-
 }  // namespace tinctora
