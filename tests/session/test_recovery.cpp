@@ -5,7 +5,6 @@
 #include "session/schemedocument.h"
 #include "support/testfiles.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,14 +26,9 @@ const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,
 const QByteArray kOnDisk = cp932Lines(kHeader + QStringLiteral("RES_BG = 0xF422\n"));
 const std::u16string kChanged = scheme({u"RES_BG = 0xF0F0"});
 
-// Gives the file a modification time so far from now that no write of the
-// test comes near it.
 void setModified(const QString& path, qint64 secondsFromNow)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsFromNow),
-                                 QFileDevice::FileModificationTime));
+    ASSERT_TRUE(test::setModifiedTime(path, secondsFromNow));
 }
 
 class Recovery : public ::testing::Test {

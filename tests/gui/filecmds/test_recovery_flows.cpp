@@ -4,7 +4,6 @@
 #include "session/recovery.h"
 #include "support/flowfixture.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,9 +30,7 @@ QString offerHead(const QString& path)
 // A modification time an hour ago: every recovery file the test writes is newer.
 void makeOld(const QString& path)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(test::setModifiedTime(path, -3600));
 }
 
 class RecoveryFlow : public FormFlow {

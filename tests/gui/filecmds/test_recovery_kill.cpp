@@ -11,7 +11,6 @@
 #include "gui/app/form1.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,9 +58,7 @@ QString self()
 
 void makeOld(const QString& path)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(test::setModifiedTime(path, -3600));
 }
 
 enum class Display { Offscreen, X };
