@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
     window.setRecoveryFolder(tinctora::recoveryFolderIn(tinctora::userDataFolder()));
     // From here a signal that ends the session leaves the recovery file of
     // unsaved changes where it is.
-    tinctora::endSessionOnSignals(application);
+    const tinctora::SessionSignals& sessionEnd = tinctora::endSessionOnSignals(application);
     window.Form_Load();
-    return QApplication::exec();
+    return tinctora::execUntilSessionEnds(sessionEnd);
 }

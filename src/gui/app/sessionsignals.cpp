@@ -64,8 +64,11 @@ SessionSignals::~SessionSignals()
 void SessionSignals::readSignal()
 {
     unsigned char number = 0;
-    if (::read(pipeEnds[1], &number, 1) == 1)
-        emit endRequested(number);
+    if (::read(pipeEnds[1], &number, 1) != 1)
+        return;
+    if (m_received == 0)
+        m_received = number;
+    emit endRequested(number);
 }
 
 #else
@@ -78,11 +81,19 @@ void SessionSignals::readSignal() {}
 
 #endif
 
-void endSessionOnSignals(QObject& application)
+SessionSignals& endSessionOnSignals(QObject& application)
 {
     auto* handler = new SessionSignals(&application);
     QObject::connect(handler, &SessionSignals::endRequested, &application,
                      [](int signal) { QCoreApplication::exit(128 + signal); });
+    return *handler;
+}
+
+int execUntilSessionEnds(const SessionSignals& sessionEnd)
+{
+    if (const int signal = sessionEnd.received(); signal != 0)
+        return 128 + signal;
+    return QCoreApplication::exec();
 }
 
 }  // namespace tinctora

@@ -23,6 +23,9 @@ public:
     SessionSignals(const SessionSignals&) = delete;
     SessionSignals& operator=(const SessionSignals&) = delete;
 
+    // The first signal that came, 0 while none has.
+    int received() const { return m_received; }
+
 signals:
     void endRequested(int signal);
 
@@ -30,11 +33,18 @@ private:
     void readSignal();
 
     QSocketNotifier* m_notifier = nullptr;
+    int m_received = 0;
 };
 
-// Ends the application's event loop when such a signal comes (exit code 128
+// Ends the application's event loops when such a signal comes (exit code 128
 // plus the signal's number, as a shell reports a signal). Nothing asks about
-// unsaved changes then: their recovery file stays for the next start.
-void endSessionOnSignals(QObject& application);
+// unsaved changes then: their recovery file stays for the next start. A
+// signal that comes before the application's own loop runs (while start-up
+// shows a box) ends that box's loop: execUntilSessionEnds() then starts no loop.
+SessionSignals& endSessionOnSignals(QObject& application);
+
+// The application's event loop, unless a signal of sessionEnd has already
+// ended the session; the program's exit code.
+int execUntilSessionEnds(const SessionSignals& sessionEnd);
 
 }  // namespace tinctora

@@ -42,13 +42,13 @@ int runChild(int argc, char** argv)
     Form1 window(platform, arguments[2]);
     window.setRecoveryFolder(arguments[3]);
     window.setStartFile(arguments[4]);
-    endSessionOnSignals(application);
+    const SessionSignals& sessionEnd = endSessionOnSignals(application);
     window.Form_Load();
     window.ApplyItemColor(arguments[5]);
     std::printf("changed %lld %s\n", static_cast<long long>(QCoreApplication::applicationPid()),
                 qgetenv("DISPLAY").constData());
     std::fflush(stdout);
-    return QApplication::exec();
+    return execUntilSessionEnds(sessionEnd);
 }
 
 QString self()
