@@ -72,9 +72,12 @@ TEST_F(Recovery, AChangeIsKeptUntilSavedAndLeftByTheEndOfTheSession)
         ASSERT_TRUE(QFileInfo::exists(recoveryFile()));
         EXPECT_EQ(recovery.writtenFile(), recoveryFile());
         EXPECT_EQ(recoveredText(recoveryFolder, path), kChanged);
-        // The folder is the user's alone.
+#ifndef Q_OS_WIN
+        // The folder is the user's alone. (On Windows the user's local
+        // application data is, and file modes say nothing there.)
         EXPECT_EQ(QFileInfo(recoveryFolder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                   QFileDevice::Permissions());
+#endif
         // The document itself is untouched.
         EXPECT_EQ(readBytes(path), kOnDisk);
         // The end of the program is no discard.
