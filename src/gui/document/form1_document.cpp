@@ -229,7 +229,7 @@ void Form1::offerRecovery()
                               "残っている変更を復元しますか？\r\n\r\n"
                               "はい: 変更を復元します(保存するまでファイルは書き換えません)\r\n"
                               "いいえ: 残っている変更を破棄します\r\n"
-                              "キャンセル: ファイルの内容で開きます(残っている変更は、このファイルを変更するまで残ります)"),
+                              "キャンセル: ファイルの内容で開き、残っている変更は次の変更まで残します"),
         MsgStyle::YesNoCancelExclamationYesDefault);
     if (answer == MsgResult::Yes) {
         m_document->takeRecoveredText(*text);
