@@ -55,6 +55,18 @@ std::optional<Parsed> parse(std::u16string_view content)
                   std::u16string(content.substr(at + kLineEnd.size()))};
 }
 
+// The name that stands for the document: its written name (links followed),
+// with its letters folded where the file system ignores their case, so that
+// two spellings of one file share a recovery file and two files never do.
+QString documentKey(const QString& documentPath)
+{
+#ifdef Q_OS_WIN
+    return foldedName(documentPath);
+#else
+    return writtenName(documentPath);
+#endif
+}
+
 }  // namespace
 
 QString recoveryFolderIn(const QString& userDataFolder)
@@ -67,7 +79,7 @@ QString recoveryFolderIn(const QString& userDataFolder)
 QString recoveryFilePath(const QString& folder, const QString& documentPath)
 {
     const QByteArray digest =
-        QCryptographicHash::hash(foldedName(documentPath).toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+        QCryptographicHash::hash(documentKey(documentPath).toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
     return QDir::toNativeSeparators(QDir(folder).filePath(QString::fromLatin1(digest) + QStringLiteral(".recovery")));
 }
 
@@ -100,7 +112,7 @@ std::optional<std::u16string> recoveredText(const QString& folder, const QString
     if (read.error)
         return std::nullopt;
     std::optional<Parsed> parsed = parse(read.text);
-    if (!parsed || foldedName(parsed->path) != foldedName(documentPath) ||
+    if (!parsed || documentKey(parsed->path) != documentKey(documentPath) ||
         parsed->identity != identityText(identityOf(documentPath)))
         return std::nullopt;
     // Only a text the document could have held: the reader changes nothing of it.

@@ -18,9 +18,10 @@ class SchemeDocument;
 QString recoveryFolderIn(const QString& userDataFolder);
 
 // The recovery file of the document at documentPath: named after the file's
-// written name with its letters folded (two spellings of one file share a
-// recovery file), through a digest, so that no name of the document's can
-// make it a path outside the folder.
+// written name (with its letters folded on Windows, whose names ignore their
+// case), so that two spellings of one file share a recovery file, through a
+// digest, so that no name of the document's can make it a path outside the
+// folder.
 QString recoveryFilePath(const QString& folder, const QString& documentPath);
 
 // What a recovery file holds: a line that says what it is, the document's

@@ -59,6 +59,10 @@ TEST_F(Recovery, NamesStayInTheFolderAndSpellingsOfOneFileShareOne)
                             QStringLiteral("color.ini");
     EXPECT_EQ(recoveryFilePath(recoveryFolder, spelled), file);
     EXPECT_NE(recoveryFilePath(recoveryFolder, folder.file(QStringLiteral("other.ini"))), file);
+#ifndef Q_OS_WIN
+    // Two files whose names differ in letter case alone are two files here.
+    EXPECT_NE(recoveryFilePath(recoveryFolder, folder.file(QStringLiteral("Color.ini"))), file);
+#endif
 }
 
 TEST_F(Recovery, AChangeIsKeptUntilSavedAndLeftByTheEndOfTheSession)
