@@ -7,6 +7,7 @@
 #include "cli/schemes.h"
 
 #include "files/fileidentity.h"
+#include "session/schemedocument.h"
 
 namespace tinctora::cli {
 
@@ -18,10 +19,13 @@ AfterReadHook afterReadHook = nullptr;
 // without one; false after saying why not.
 bool normalizeFile(const QString& path, const std::optional<QString>& output, QIODevice& out, QIODevice& err)
 {
-    const Document document = readDocument(path);
+    // The window's document, loaded and saved as the window does it.
+    SchemeDocument document;
+    const TextFileText read = readTextFile(path);
     reportInterruptedSaves(path, err);
-    if (!document.warning.isEmpty()) {
-        say(err, document.warning);
+    document.beginLoad(path);
+    if (!document.take(read).ok()) {
+        say(err, documentWarning(path, read));
         return false;
     }
     const QString target = output ? fullPath(*output) : path;
@@ -29,12 +33,12 @@ bool normalizeFile(const QString& path, const std::optional<QString>& output, QI
         afterReadHook(path);
     // Another program (the window, an editor) may have saved the file since
     // it was read: what it wrote is not to be lost under the old text.
-    if (sameFile(path, target) && changedSince(path, document.state)) {
+    if (sameFile(path, target) && document.changedOnDisk()) {
         say(err, shownFileName(path) + kCrLf + kCrLf +
                      QStringLiteral("読み込んだ後にほかのプログラムによってファイルが変更されたため、書き込みませんでした。"));
         return false;
     }
-    if (const auto error = writeTextFile(target, document.text, WriteTarget::Document)) {
+    if (const auto error = document.saveAs(target)) {
         say(err, fileErrorText(*error));
         return false;
     }

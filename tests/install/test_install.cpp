@@ -152,7 +152,8 @@ TEST_F(Installed, TheDesktopEntryIsValidAndStartsTheCommandOnPath)
     // .ini is far too broad a type to claim.
     EXPECT_FALSE(text.contains(QStringLiteral("MimeType")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=tinctora\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=tinctora\n")));
+    // A file manager's "Open with" passes the file it was asked to open.
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=tinctora %f\n")));
     EXPECT_TRUE(QFileInfo(installed(QStringLiteral("bin/tinctora"))).isSymLink());
 }
 

@@ -23,6 +23,8 @@ protected:
     ProgramFolder folder;
     ScriptedPlatform platform;
     std::unique_ptr<Form1> form;
+    // Where the window keeps the texts of unsaved changes; empty keeps none.
+    QString recoveryFolder;
 
     QString appDir() const { return folder.path() + kSep; }
 
@@ -36,6 +38,8 @@ protected:
         else
             folder.writeLines(QStringLiteral("color.ini"), colorIni);
         form = std::make_unique<Form1>(platform, folder.path());
+        if (!recoveryFolder.isEmpty())
+            form->setRecoveryFolder(recoveryFolder);
         form->Form_Load();
         platform.boxes.clear();
         platform.dialogs.clear();

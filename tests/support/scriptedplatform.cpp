@@ -25,9 +25,11 @@ T takeFront(std::deque<T>& script, T whenEmpty, const char* what)
 
 int ScriptedPlatform::messageBox(QWidget* owner, const QString& text, int style, const QString& title)
 {
-    boxes.push_back({text, style, title.isEmpty() ? QStringLiteral("Tinctora") : title, owner && owner->isVisible()});
+    boxes.push_back({text, style, title.isEmpty() ? QStringLiteral("Tinctora") : title, owner && owner->isVisible(),
+                     owner ? owner->window()->windowTitle() : QString()});
     log << QStringLiteral("box");
-    const bool question = style == MsgStyle::YesNoQuestion || style == MsgStyle::YesNoCancelExclamation;
+    const bool question = style == MsgStyle::YesNoQuestion || style == MsgStyle::YesNoCancelExclamation ||
+                          style == MsgStyle::YesNoCancelExclamationYesDefault;
     if (!question)
         return MsgResult::Ok;
     return takeFront(boxAnswers, MsgResult::Cancel, "question box");

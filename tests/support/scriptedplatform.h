@@ -21,6 +21,7 @@ public:
         int style;
         QString title;       // as shown: the application title when none was given
         bool ownerVisible;   // whether the owner window was already on screen
+        QString ownerCaption = {};  // the caption of the owner's window while the box was up
     };
     struct Dialog {
         enum Kind { Open, Save, Input, Colour, List } kind;

@@ -4,6 +4,7 @@
 #include "core/text/cp932.h"
 #include "files/qtext.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -13,6 +14,13 @@
 #include <system_error>
 
 namespace tinctora::test {
+
+bool setModifiedTime(const QString& path, qint64 secondsFromNow)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) &&
+           file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsFromNow), QFileDevice::FileModificationTime);
+}
 
 QByteArray cp932Lines(const QString& text)
 {

@@ -15,6 +15,9 @@ QString fromCp932(const QByteArray& bytes);
 
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
+// Gives a file the modification time so many seconds from now (an hour away
+// is further than any write of a test comes); false when it could not.
+bool setModifiedTime(const QString& path, qint64 secondsFromNow);
 
 // A temporary program folder; paths in it use native separators, the folder
 // path ends without one.

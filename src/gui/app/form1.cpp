@@ -3,8 +3,6 @@
 #include "core/app/appinfo.h"
 #include "core/app/settingsfile.h"
 #include "core/document/itemlist.h"
-#include "core/editing/colourhistory.h"
-#include "core/preview/previewpage.h"
 #include "core/text/textlines.h"
 #include "files/qtext.h"
 #include "files/textfile.h"
@@ -13,12 +11,19 @@
 #include "gui/platform/qtplatform.h"
 #include "gui/platform/twips.h"
 #include "gui/platform/uifont.h"
+#include "gui/preview/previewpane.h"
 #include "gui/preview/webview.h"
+#include "session/recovery.h"
+#include "session/schemedocument.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QListView>
 #include <QMoveEvent>
@@ -90,9 +95,7 @@ Form1::Form1(Platform& platform, const QString& programFolder, const QString& da
       m_appDir(QDir::toNativeSeparators(programFolder)),
       m_dataDir(QDir::toNativeSeparators(dataFolder)),
       m_executableStem(qs(app::kExecutableStem)),
-      m_documentState(std::make_unique<FileState>()),
-      m_preview(std::make_unique<PreviewPage>()),
-      m_history(std::make_unique<ColourHistory>())
+      m_document(new SchemeDocument(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -103,6 +106,8 @@ Form1::Form1(Platform& platform, const QString& programFolder, const QString& da
     setFont(japaneseUiFont());
     buildLayout();
     buildMenus();
+    connect(m_document, &SchemeDocument::changed, this, &Form1::updateEditMenu);
+    setAcceptDrops(true);
 #if QT_CONFIG(sessionmanager)
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         if (sessionMayEnd([&manager] { return manager.allowsInteraction(); }))
@@ -114,6 +119,27 @@ Form1::Form1(Platform& platform, const QString& programFolder, const QString& da
 }
 
 Form1::~Form1() = default;
+
+void Form1::setRecoveryFolder(const QString& folder)
+{
+    delete m_recovery;
+    m_recovery = new DocumentRecovery(*m_document, folder, this);
+}
+
+const QString& Form1::documentPath() const
+{
+    return m_document->path();
+}
+
+const std::u16string& Form1::documentText() const
+{
+    return m_document->text();
+}
+
+const QString& Form1::previewPagePath() const
+{
+    return m_previewPane->path();
+}
 
 int Form1::twipsX(int twips) const
 {
@@ -161,6 +187,8 @@ void Form1::buildLayout()
     txtCOLOR->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCOLOR->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCOLOR->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A file dropped on the boxes is the window's to open.
+    txtCOLOR->setAcceptDrops(false);
 
     listCOLOR = new QListView(client);
     listCOLOR->setObjectName(QStringLiteral("listCOLOR"));
@@ -313,9 +341,8 @@ void Form1::Form_Load()
         m_appDir += QDir::separator();
     if (!m_dataDir.endsWith(QDir::separator()))
         m_dataDir += QDir::separator();
-    m_previewPath = m_appDir + QStringLiteral("preview.html");
+    m_previewPane->setPath(m_appDir + QStringLiteral("preview.html"));
     InitControls();
-    m_documentPath = m_appDir + QStringLiteral("color.ini");
 
     // A settings file that fails to read is read once more, then passed over.
     if (!ReadSettingsFile())
@@ -343,8 +370,16 @@ void Form1::Form_Load()
         }
         setWindowTitle(m_baseCaption);
 
-        if (m_platform.fileExists(m_documentPath)) {
-            setWindowTitle(QStringLiteral("color.ini読み込み中...") + m_baseCaption);
+        // A file named on the command line is read even when it is missing,
+        // so that the warning names it; the program folder's color.ini only
+        // when it is there.
+        const QString startPath = m_startFile.isEmpty() ? m_appDir + QStringLiteral("color.ini") : m_startFile;
+        if (!m_startFile.isEmpty() || m_platform.fileExists(startPath)) {
+            m_document->beginLoad(startPath);
+            if (m_startFile.isEmpty())
+                setWindowTitle(QStringLiteral("color.ini読み込み中...") + m_baseCaption);
+            else
+                showProgressCaption(startPath, QStringLiteral("読み込み中..."));
             if (LoadColorIni()) {
                 RefreshItemList();
                 showDocumentCaption();
@@ -354,13 +389,14 @@ void Form1::Form_Load()
     }
     if (loaded) {
         noticeInterruptedSaves();
+        offerRecovery();
         m_platform.setBusy(false);
         return;
     }
-    m_documentPath.clear();
+    m_document->close();
     setWindowTitle(m_baseCaption);
     MENU_FILE_FILE_Click(0);
-    if (m_documentPath.isEmpty())
+    if (!m_document->isOpen())
         setWindowTitle(m_baseCaption);
     m_platform.setBusy(false);
 }
@@ -439,7 +475,7 @@ void Form1::closeEvent(QCloseEvent* event)
     // so the window stays.
     // The session's end closes the window after its own question: the
     // answer given there stands, as long as the text is still what it was.
-    const bool answered = m_textAnsweredAtSessionEnd && *m_textAnsweredAtSessionEnd == m_documentText;
+    const bool answered = m_textAnsweredAtSessionEnd && *m_textAnsweredAtSessionEnd == m_document->text();
     if (commandsBlocked() || (!answered && !askToSaveChanges())) {
         event->ignore();
         return;
@@ -449,20 +485,45 @@ void Form1::closeEvent(QCloseEvent* event)
 
 bool Form1::hasUnsavedChanges() const
 {
-    // The texts, not a count of edits: undoing back to the saved colours
-    // leaves nothing to save.
-    return !m_documentPath.isEmpty() && m_documentText != m_savedText;
+    return m_document->isModified();
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile() &&
+        urls.front().toLocalFile().endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive))
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return;
+    const QString path = urls.front().toLocalFile();
+    if (!path.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive))
+        return;
+    event->acceptProposedAction();
+    if (commandsBlocked() || !askToSaveChanges())
+        return;
+    openFile(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 bool Form1::askToSaveChanges()
 {
     if (!hasUnsavedChanges())
         return true;
-    const int answer =
-        m_platform.messageBox(this, QStringLiteral("変更を保存しますか？"), MsgStyle::YesNoCancelExclamation);
+    // Enter keeps the work: はい is the default.
+    const int answer = m_platform.messageBox(this, QStringLiteral("変更を保存しますか？"),
+                                             MsgStyle::YesNoCancelExclamationYesDefault);
     if (answer == MsgResult::Yes)
         return saveCommand();
-    return answer == MsgResult::No;
+    if (answer != MsgResult::No)
+        return false;
+    if (m_recovery)
+        m_recovery->discard();
+    return true;
 }
 
 bool Form1::sessionMayEnd(const std::function<bool()>& interactionAllowed)
@@ -471,7 +532,7 @@ bool Form1::sessionMayEnd(const std::function<bool()>& interactionAllowed)
         return true;
     if (!askToSaveChanges())
         return false;
-    m_textAnsweredAtSessionEnd = m_documentText;
+    m_textAnsweredAtSessionEnd = m_document->text();
     return true;
 }
 
@@ -496,14 +557,13 @@ void Form1::setListIndex(int index)
     cmbCOLOR_Click();
 }
 
-void Form1::setDocumentText(std::u16string text)
+void Form1::showDocumentText()
 {
-    m_documentText = std::move(text);
     m_itemsFromText = false;
     // The box breaks lines at CR LF as it does at LF, so it is given the text as
     // it is: replacing the line ends first costs a copy, and Qt replaces in runs
     // of matches that each move the rest of the text, quadratic in a long text.
-    const QString shown = qs(m_documentText);
+    const QString shown = qs(m_document->text());
     // QPlainTextEdit::setPlainText also gives all the new text its cursor's
     // character format, a second pass over every line, which changes nothing
     // here: the box never has a format of its own. The document takes the text
@@ -513,7 +573,7 @@ void Form1::setDocumentText(std::u16string text)
     box->setModified(false);
     txtCOLOR->setTextCursor(QTextCursor(box));
     std::size_t lineEnds = 0;
-    const std::u16string_view document(m_documentText);
+    const std::u16string_view document(m_document->text());
     for (std::size_t at = document.find(kCrLf); at != std::u16string_view::npos; at = document.find(kCrLf, at + 2))
         ++lineEnds;
     m_textBoxMirrors = txtCOLOR->document()->characterCount() == shown.size() - static_cast<qsizetype>(lineEnds) + 1;
@@ -521,7 +581,7 @@ void Form1::setDocumentText(std::u16string text)
 
 void Form1::showDocumentCaption()
 {
-    setWindowTitle(m_documentPath + QStringLiteral(" - ") + m_baseCaption);
+    setWindowTitle(m_document->path() + QStringLiteral(" - ") + m_baseCaption);
 }
 
 void Form1::showProgressCaption(const QString& path, const QString& progress)
@@ -539,9 +599,10 @@ void Form1::noticeInterruptedSaves()
 {
     // The copies are left where they are: only the user can tell which bytes
     // are the ones to keep.
-    const QStringList copies = interruptedSaveCopies(m_documentPath);
+    const QString& path = m_document->path();
+    const QStringList copies = interruptedSaveCopies(path);
     if (!copies.isEmpty())
-        m_platform.messageBox(this, interruptedSaveNotice(m_documentPath, copies), MsgStyle::Exclamation);
+        m_platform.messageBox(this, interruptedSaveNotice(path, copies), MsgStyle::Exclamation);
 }
 
 }  // namespace tinctora

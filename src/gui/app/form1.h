@@ -13,6 +13,8 @@
 
 class QAction;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QMoveEvent;
 class QScreen;
 class QSize;
@@ -25,15 +27,15 @@ class QStringListModel;
 
 namespace tinctora {
 
-class ColourHistory;
+class DocumentRecovery;
 class Platform;
+class PreviewPane;
+class SchemeDocument;
 class WebView;
 struct ColourSource;
 struct ContrastPair;
 struct FileError;
-struct FileState;
 struct LineChange;
-struct PreviewPage;
 struct TextFileText;
 
 // How the window says that the preview takes a key's colour from another
@@ -55,6 +57,13 @@ public:
     // The executable's name without its extension, after which the settings
     // file is named; the shipped build's name until set.
     void setExecutableStem(const QString& stem) { m_executableStem = stem; }
+    // The file that start-up opens instead of the program folder's color.ini
+    // (a file named on the command line); empty for that one.
+    void setStartFile(const QString& path) { m_startFile = path; }
+    // Where the texts of unsaved changes are kept until they are saved or
+    // discarded, and offered again after a crash (see DocumentRecovery);
+    // empty keeps none. Given before Form_Load.
+    void setRecoveryFolder(const QString& folder);
 
     // The start-up sequence: from a hidden window to a loaded document (or the
     // open dialog when there is none).
@@ -63,15 +72,16 @@ public:
     // State of the run.
     const QString& AppDir() const { return m_appDir; }
     const QString& baseCaption() const { return m_baseCaption; }
-    const QString& documentPath() const { return m_documentPath; }
-    const std::u16string& documentText() const { return m_documentText; }
+    SchemeDocument& document() const { return *m_document; }
+    const QString& documentPath() const;
+    const std::u16string& documentText() const;
     const QString& CurrentAnchor() const { return m_currentAnchor; }
     const std::vector<std::u16string>& itemCatalogue() const { return m_catalogue; }
     QStringList itemEntries() const;
     int listIndex() const;
     // Where the preview page is written: beside the program, or in the user's
     // cache folder when the program folder is read-only.
-    const QString& previewPagePath() const { return m_previewPath; }
+    const QString& previewPagePath() const;
     WebView* htmlView() const { return WebIE; }
 
     // Event handlers.
@@ -95,6 +105,8 @@ public:
     // Writes the document text to the document path; on failure shows a warning
     // naming the path and the reason, and returns false.
     bool SaveColorIni();
+    // The same to another file, which becomes the document's once written.
+    bool saveColorIniAs(const QString& path);
     void LoadItemCatalog();
     void RefreshItemList();
     void WritePreviewPage();
@@ -116,6 +128,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A .ini file dropped on the window is opened as the open command opens one.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:
@@ -133,7 +148,8 @@ private:
     int twipsX(int twips) const;
     int twipsY(int twips) const;
 
-    void setDocumentText(std::u16string text);
+    // The text box from the document's text.
+    void showDocumentText();
     void showDocumentCaption();
     void showProgressCaption(const QString& path, const QString& progress);
     void warnFileError(const FileError& error);
@@ -146,6 +162,11 @@ private:
     // After a load: tells of copies of old bytes that interrupted saves of the
     // document left beside it.
     void noticeInterruptedSaves();
+    // After a load: a recovery file newer than the file is offered, to take its
+    // text as unsaved changes or to discard it.
+    void offerRecovery();
+    // What the user answers to a finished save, or the warning of a failed one.
+    bool reportSave(const std::optional<FileError>& error);
 
     // While a file is being loaded (or converted) the document path already
     // names the new file and the text is still the old one; the event pumps of
@@ -184,6 +205,8 @@ private:
 
     // File commands (gui/filecmds/form1_filecmds.cpp); their helpers are declared here too.
     void openCommand();
+    // The open command's load of path, the dialog answered.
+    void openFile(const QString& path);
     // True when the document was written.
     bool saveCommand();
     void saveAsCommand();
@@ -192,16 +215,20 @@ private:
     // Refuses (with a box) a destination that is the preview page, which the
     // next rebuild of the item list would overwrite.
     bool refusePreviewPageDestination(const QString& path);
-    // Writes the document to its path and confirms; false (after the warning) when the write failed.
-    bool writeDocument();
+    // Writes the document to path (its own, or another for a save as) and
+    // confirms; false (after the warning) when the write failed.
+    bool writeDocument(const QString& path);
+    // Whether the document's file may be written over: true unless another
+    // program wrote it since it was read here and the user says no.
+    bool mayReplaceChangedFile();
 
     // Colour commands (gui/editing/form1_editing.cpp); their helpers are declared here too.
     void pickColorCommand();
     void directInputCommand();
-    // The text box after a colour change: each replaced line where it stands,
-    // and the document text taken from the change; false, with nothing
-    // touched, where the box's places are not the document's.
-    bool replaceChangedLines(LineChange& change);
+    // The text box after a colour change: each replaced line where it stands;
+    // false, with nothing touched, where the box's places are not the
+    // document's before the change.
+    bool replaceChangedLines(const LineChange& change);
     // The list and the page from the document text (RefreshItemList). A change
     // names the item lines that are new since they were last built, and only
     // those are built again; without one, everything is.
@@ -222,16 +249,12 @@ private:
     // The document after a colour change, an undo or a redo: the text box, the
     // list and the page rebuilt, entry `index` selected and its line in view.
     void applyLineChange(LineChange change, int index);
-    // A new document: nothing left to undo or redo.
-    void clearColourHistory();
     // Undoes (back) or redoes the next edit of the history.
     void stepColourHistory(bool back);
     void updateEditMenu();
     // A pair of the readability list chosen: its text item selected, or a box
     // when the document has no line of it.
     void selectTextItemOf(const ContrastPair& pair, const QString& title);
-    // The page as last built, and whether it reached the disk.
-    bool writePreviewText();
     void showPreviewPage();
     // The HTML view, made in parent (gui/preview/form1_preview.cpp, beside
     // the rest of the view's glue).
@@ -248,33 +271,25 @@ private:
     QString m_dataDir;
     QString m_executableStem;
     QString m_baseCaption;
-    QString m_documentPath;
-    std::u16string m_documentText;
-    // The document text as last loaded or saved.
-    std::u16string m_savedText;
+    QString m_startFile;
+    SchemeDocument* m_document = nullptr;
+    DocumentRecovery* m_recovery = nullptr;
     // The text the user chose not to save when the session was to end.
     std::optional<std::u16string> m_textAnsweredAtSessionEnd;
-    // The file at the document path as last read or written here, to tell
-    // whether another program has written it since.
-    std::unique_ptr<FileState> m_documentState;
     std::vector<std::u16string> m_catalogue;
     QString m_currentAnchor;
-    QString m_previewPath;
-    bool m_previewWarned = false;
     int m_loadsInProgress = 0;
     int m_inputDiscards = 0;
     // Whether the window was fitted to the screen with its frame: a window
     // manager frames the window only some time after it is shown.
     bool m_fitsFrame = false;
-    std::unique_ptr<PreviewPage> m_preview;
-    bool m_previewWritten = false;
+    std::unique_ptr<PreviewPane> m_previewPane;
     // Whether the list and the page were built from the document text as it
-    // stands; setDocumentText makes it false.
+    // stands; showDocumentText makes it false.
     bool m_itemsFromText = false;
     // Whether each position of the text box is that of the document with each
     // CR LF taken as one line break, so that a line can be replaced where it stands.
     bool m_textBoxMirrors = false;
-    std::unique_ptr<ColourHistory> m_history;
 
     QPushButton* cmdOPEN = nullptr;
     QPushButton* cmdSAVE = nullptr;

@@ -6,10 +6,12 @@
 #include "gui/app/display.h"
 #include "gui/app/form1.h"
 #include "gui/app/programfolders.h"
+#include "gui/app/sessionsignals.h"
 #include "gui/platform/platform.h"
 #include "gui/platform/qtplatform.h"
 #include "gui/platform/uifont.h"
 #include "gui/platform/uistyle.h"
+#include "session/recovery.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -34,7 +36,7 @@ int main(int argc, char* argv[])
     std::optional<tinctora::DisplayFailureGuard> displayFailure(std::in_place, program);
 #endif
     // Qt takes its own options (-style, -stylesheet, -reverse ...) from the
-    // command line; the program itself takes no arguments and ignores the rest.
+    // command line; the program itself takes a file to open and ignores the rest.
     QApplication application(argc, argv);
 #if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
     displayFailure.reset();
@@ -71,6 +73,11 @@ int main(int argc, char* argv[])
     tinctora::Form1 window(platform, folders.userFolder, folders.dataFolder);
     window.setExecutableStem(tinctora::qs(
         tinctora::executableStemOf(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdU16String())));
+    window.setStartFile(tinctora::startFileArgument(QCoreApplication::arguments()));
+    window.setRecoveryFolder(tinctora::recoveryFolderIn(tinctora::userDataFolder()));
+    // From here a signal that ends the session leaves the recovery file of
+    // unsaved changes where it is.
+    const tinctora::SessionSignals& sessionEnd = tinctora::endSessionOnSignals(application);
     window.Form_Load();
-    return QApplication::exec();
+    return tinctora::execUntilSessionEnds(sessionEnd);
 }

@@ -46,4 +46,20 @@ void placeSampleScheme(const ProgramFolders& folders)
                        WriteTarget::Output);
 }
 
+QString startFileArgument(const QStringList& arguments)
+{
+    QString file;
+    for (qsizetype i = 1; i < arguments.size() && file.isEmpty(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--")) {
+            if (i + 1 < arguments.size())
+                file = arguments[i + 1];
+            break;
+        }
+        if (!argument.startsWith(u'-'))
+            file = argument;
+    }
+    return file.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+}
+
 }  // namespace tinctora

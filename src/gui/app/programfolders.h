@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tinctora {
 
@@ -26,5 +27,12 @@ ProgramFolders findProgramFolders(const QString& executableFolder, const QString
 // the sample scheme there when it holds no color.ini. A color.ini that is
 // there, even an empty or broken one, is the user's and is never replaced.
 void placeSampleScheme(const ProgramFolders& folders);
+
+// The file named on the command line (arguments as Qt leaves them once it has
+// taken its own options, the program first), absolute and in the system's
+// separators: the first argument that is no option, or the one after "--".
+// Empty when there is none. On Windows a file dropped on the program comes as
+// that argument too.
+QString startFileArgument(const QStringList& arguments);
 
 }  // namespace tinctora

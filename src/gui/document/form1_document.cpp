@@ -4,11 +4,13 @@
 #include "core/document/colorini.h"
 #include "core/document/itemlist.h"
 #include "core/editing/colourchange.h"
-#include "core/preview/previewpage.h"
 #include "files/qtext.h"
 #include "files/textfile.h"
 #include "gui/platform/platform.h"
+#include "gui/preview/previewpane.h"
 #include "gui/preview/webview.h"
+#include "session/recovery.h"
+#include "session/schemedocument.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -32,8 +34,8 @@ QString entryOf(const DescribedLine& item)
 bool Form1::LoadColorIni()
 {
     const LoadInProgress loading(*this);
-    clearColourHistory();
-    m_savedText.clear();
+    const QString path = m_document->path();
+    m_document->beginLoad(path);
     {
         // The caption and the pointer are shown now; the list, the preview and
         // the text box, which the load fills, are drawn once it has: at
@@ -45,41 +47,48 @@ bool Form1::LoadColorIni()
         for (QWidget* widget : held)
             widget->setUpdatesEnabled(true);
     }
-    return takeDocument(readTextFile(m_documentPath));
+    return takeDocument(readTextFile(path));
 }
 
 bool Form1::takeDocument(const TextFileText& read)
 {
-    // Bytes that are not CP932 are refused here. A character that CP932 can
-    // write in two ways loads, and a save writes it in the code page's own form;
-    // tinctora-cli check names the lines where that would happen.
-    if (read.error) {
-        setDocumentText({});
-        warnFileError(*read.error);
+    // tinctora-cli check names the lines that a save would write in the code
+    // page's own form of a character.
+    const QString path = m_document->path();
+    const DocumentLoad load = m_document->take(read);
+    showDocumentText();
+    if (load.fileError) {
+        warnFileError(*load.fileError);
         return false;
     }
-    *m_documentState = read.state;
-    ColorIniRead document = readColorIni(read.text);
-    setDocumentText(std::move(document.text));
-    if (document.error != ColorIniRead::Error::None) {
-        m_platform.messageBox(
-            this, qs(colorIniWarning(displayPath(m_documentPath).toStdU16String(), document)),
-            MsgStyle::Exclamation);
+    if (load.format.error != ColorIniRead::Error::None) {
+        m_platform.messageBox(this, qs(colorIniWarning(displayPath(path).toStdU16String(), load.format)),
+                              MsgStyle::Exclamation);
         return false;
     }
-    m_savedText = m_documentText;
     return true;
 }
 
 bool Form1::SaveColorIni()
 {
-    FileState written;
-    if (const auto error = writeTextFile(m_documentPath, m_documentText, WriteTarget::Document, &written)) {
+    return reportSave(m_document->save());
+}
+
+bool Form1::saveColorIniAs(const QString& path)
+{
+    return reportSave(m_document->saveAs(path));
+}
+
+bool Form1::reportSave(const std::optional<FileError>& error)
+{
+    // The caption names the document as it stands before any box is shown
+    // over it: a failed write leaves it as it was.
+    showDocumentCaption();
+    m_platform.setBusy(false);
+    if (error) {
         warnFileError(*error);
         return false;
     }
-    *m_documentState = written;
-    m_savedText = m_documentText;
     return true;
 }
 
@@ -107,13 +116,13 @@ void Form1::followEntryAnchor(int index)
     if (!name || *name == m_currentAnchor)
         return;
     m_currentAnchor = *name;
-    WebIE->navigate(m_previewPath, *name);
+    m_previewPane->showAnchor(*name);
 }
 
 void Form1::showEntryLine(int index)
 {
     // The list holds one entry per item line in document order.
-    if (const auto place = itemLinePlaceAt(m_documentText, static_cast<std::size_t>(index)))
+    if (const auto place = itemLinePlaceAt(m_document->text(), static_cast<std::size_t>(index)))
         selectDocumentLine(place->at, place->lineNumber, place->length);
 }
 
@@ -142,7 +151,8 @@ void Form1::RefreshItemList()
 
 void Form1::rebuildFromDocument(const LineChange* change)
 {
-    if (m_documentText.empty())
+    const std::u16string& text = m_document->text();
+    if (text.empty())
         return;
     // A change is only worth taking as such when the list was built from the
     // text before it: after a rejected load the list is still the earlier
@@ -151,7 +161,7 @@ void Form1::rebuildFromDocument(const LineChange* change)
         change = nullptr;
     if (!change) {
         // Each entry is made once, as the list's own string.
-        const std::vector<DescribedLine> described = describeItemLines(m_documentText, m_catalogue);
+        const std::vector<DescribedLine> described = describeItemLines(text, m_catalogue);
         QStringList list;
         list.reserve(static_cast<qsizetype>(described.size()));
         for (const DescribedLine& item : described)
@@ -176,8 +186,8 @@ void Form1::rebuildFromDocument(const LineChange* change)
         cmbCOLOR->setCurrentIndex(-1);
     }
     if (change) {
-        updatePreviewPage(*m_preview, m_documentText, {change->lines.begin(), change->lines.end()});
-        m_previewWritten = writePreviewText();
+        if (const auto error = m_previewPane->updatePage(text, {change->lines.begin(), change->lines.end()}))
+            warnFileError(*error);
     } else {
         WritePreviewPage();
     }
@@ -193,11 +203,41 @@ bool Form1::rebuildChangedEntries(const LineChange& change)
             return false;
     }
     for (const LineChange::Line& line : change.lines) {
-        const auto newLine = std::u16string_view(m_documentText).substr(line.newAt, line.newLength);
+        const auto newLine = std::u16string_view(m_document->text()).substr(line.newAt, line.newLength);
         m_items->setData(m_items->index(static_cast<int>(line.itemIndex)),
                          entryOf({describeKey(m_catalogue, itemKey(newLine)), newLine}));
     }
     return true;
+}
+
+void Form1::offerRecovery()
+{
+    if (!m_recovery)
+        return;
+    const QString path = m_document->path();
+    const std::optional<std::u16string> text = recoveredText(m_recovery->folder(), path);
+    if (!text)
+        return;
+    if (*text == m_document->text()) {
+        // Nothing that the file does not hold already.
+        m_recovery->removeFor(path);
+        return;
+    }
+    const int answer = m_platform.messageBox(
+        this,
+        path + QStringLiteral("\r\n\r\nこのファイルには、前回保存されずに終わった変更が残っています。\r\n"
+                              "残っている変更を復元しますか？\r\n\r\n"
+                              "はい: 変更を復元します(保存するまでファイルは書き換えません)\r\n"
+                              "いいえ: 残っている変更を破棄します\r\n"
+                              "キャンセル: ファイルの内容で開き、残っている変更は次の変更まで残します"),
+        MsgStyle::YesNoCancelExclamationYesDefault);
+    if (answer == MsgResult::Yes) {
+        m_document->takeRecoveredText(*text);
+        showDocumentText();
+        RefreshItemList();
+    } else if (answer == MsgResult::No) {
+        m_recovery->removeFor(path);
+    }
 }
 
 }  // namespace tinctora

@@ -3,7 +3,6 @@
 
 #include "core/app/appinfo.h"
 #include "core/editing/colourchange.h"
-#include "core/editing/colourhistory.h"
 #include "core/preview/contrast.h"
 #include "core/preview/coloursources.h"
 #include "core/preview/previewpage.h"
@@ -11,6 +10,7 @@
 #include "files/qtext.h"
 #include "gui/editing/pickcolor.h"
 #include "gui/platform/platform.h"
+#include "session/schemedocument.h"
 
 #include <algorithm>
 #include <optional>
@@ -41,7 +41,7 @@ std::u16string selectedEntry(const QComboBox& list)
 void Form1::cmdCOLOR_Click(int index)
 {
     // Without a document, or with one that has no item lines, there is no item to change.
-    if (commandsBlocked() || m_documentPath.isEmpty() || cmbCOLOR->currentIndex() < 0)
+    if (commandsBlocked() || !m_document->isOpen() || cmbCOLOR->currentIndex() < 0)
         return;
     switch (index) {
     case 0:
@@ -68,7 +68,7 @@ void Form1::pickColorCommand()
 void Form1::directInputCommand()
 {
     const QString title = QStringLiteral("色を直接入力して変更 - ") + qs(app::kApplicationTitle);
-    const auto line = itemLineAt(m_documentText, static_cast<std::size_t>(cmbCOLOR->currentIndex()));
+    const auto line = itemLineAt(m_document->text(), static_cast<std::size_t>(cmbCOLOR->currentIndex()));
     if (!line)
         return;
     const std::u16string itemLine(*line);
@@ -93,17 +93,10 @@ void Form1::ApplyItemColor(const QString& digits)
     const int index = cmbCOLOR->currentIndex();
     if (index < 0)
         return;
-    // The list holds one entry per item line in document order: the index, not
-    // the entry's text, names the line (a key may hold an ideographic space).
-    const auto line = itemLineAt(m_documentText, static_cast<std::size_t>(index));
-    if (!line)
+    auto change = m_document->applyColour(static_cast<std::size_t>(index), digits.toStdU16String());
+    if (!change)
         return;
-    const std::u16string oldLine(*line);
-    const std::u16string newLine = lineWithDigits(oldLine, digits.toStdU16String());
-    LineChange change = changeWholeLines(m_documentText, oldLine, newLine);
-    if (auto edit = editOf(change, static_cast<std::size_t>(index), oldLine, newLine))
-        m_history->record(std::move(*edit));
-    applyLineChange(std::move(change), index);
+    applyLineChange(std::move(*change), index);
     updateEditMenu();
 }
 
@@ -114,7 +107,7 @@ void Form1::applyLineChange(LineChange change, int index)
     if (replaceChangedLines(change)) {
         rebuildFromDocument(&change);
     } else {
-        setDocumentText(std::move(change.text));
+        showDocumentText();
         RefreshItemList();
     }
     // The list keeps one entry per item line in document order, so the index
@@ -145,13 +138,14 @@ void Form1::buildEditMenu()
 
 void Form1::updateEditMenu()
 {
-    const ColourEdit* undo = m_documentPath.isEmpty() ? nullptr : m_history->nextUndo();
-    const ColourEdit* redo = m_documentPath.isEmpty() ? nullptr : m_history->nextRedo();
+    const bool open = m_document->isOpen();
+    const ColourEdit* undo = open ? m_document->history().nextUndo() : nullptr;
+    const ColourEdit* redo = open ? m_document->history().nextRedo() : nullptr;
     MENU_EDIT_UNDO->setText(qs(undoCaption(undo)));
     MENU_EDIT_UNDO->setEnabled(undo != nullptr);
     MENU_EDIT_REDO->setText(qs(redoCaption(redo)));
     MENU_EDIT_REDO->setEnabled(redo != nullptr);
-    MENU_EDIT_CONTRAST->setEnabled(!m_documentPath.isEmpty());
+    MENU_EDIT_CONTRAST->setEnabled(open);
 }
 
 namespace {
@@ -237,14 +231,14 @@ QString missingLine(const std::vector<std::u16string>& missing)
 
 void Form1::MENU_EDIT_CONTRAST_Click()
 {
-    if (commandsBlocked() || m_documentPath.isEmpty())
+    if (commandsBlocked() || !m_document->isOpen())
         return;
     const QString title = QStringLiteral("読みやすさの確認 - ") + qs(app::kApplicationTitle);
     const QString minimum = qs(ratioText(kDefaultMinimumContrast));
     // Shown again after each suggestion applied, until the user closes it.
     for (;;) {
         const ReadabilityList list = readabilityList(
-            m_documentText, previewPage(m_documentText, m_baseCaption.toStdU16String(), app::kSampleWebAddress),
+            m_document->text(), previewPage(m_document->text(), m_baseCaption.toStdU16String(), app::kSampleWebAddress),
             kDefaultMinimumContrast);
         if (list.rows.isEmpty()) {
             if (list.missing.empty()) {
@@ -276,7 +270,7 @@ void Form1::MENU_EDIT_CONTRAST_Click()
             return;
         }
         const auto& suggestion = list.suggestions[row];
-        const auto index = suggestion ? itemIndexOfKey(m_documentText, suggestion->key) : std::nullopt;
+        const auto index = suggestion ? itemIndexOfKey(m_document->text(), suggestion->key) : std::nullopt;
         if (!index)
             return;
         // An ordinary colour change of that item, undone as any other.
@@ -289,20 +283,13 @@ void Form1::selectTextItemOf(const ContrastPair& pair, const QString& title)
 {
     // The first item line of the text item; a key the document does not
     // name has no entry to select.
-    if (const auto index = itemIndexOfKey(m_documentText, pair.textKey)) {
+    if (const auto index = itemIndexOfKey(m_document->text(), pair.textKey)) {
         setListIndex(static_cast<int>(*index));
         cmbCOLOR->setFocus();
         return;
     }
     m_platform.messageBox(this, qs(pair.textKey) + QStringLiteral(" はこのcolor.iniにないため、黒として表示しています。"),
                           MsgStyle::Information, title);
-}
-
-void Form1::clearColourHistory()
-{
-    m_history->clear();
-    if (MENU_EDIT_UNDO)
-        updateEditMenu();
 }
 
 void Form1::MENU_EDIT_UNDO_Click()
@@ -317,31 +304,22 @@ void Form1::MENU_EDIT_REDO_Click()
 
 void Form1::stepColourHistory(bool back)
 {
-    const ColourEdit* edit = back ? m_history->nextUndo() : m_history->nextRedo();
-    if (commandsBlocked() || m_documentPath.isEmpty() || !edit)
+    if (commandsBlocked())
         return;
-    const std::u16string& from = back ? edit->after : edit->before;
-    const std::u16string& to = back ? edit->before : edit->after;
-    auto change = changeLinesAt(m_documentText, edit->lineNumbers, from, to);
-    if (!change) {
-        clearColourHistory();
-        return;
-    }
-    const auto index = static_cast<int>(edit->itemIndex);
-    if (back)
-        m_history->undone();
-    else
-        m_history->redone();
-    applyLineChange(std::move(*change), index);
+    auto step = back ? m_document->undo() : m_document->redo();
+    if (step)
+        applyLineChange(std::move(step->change), static_cast<int>(step->itemIndex));
+    // A history that no longer fits the text was cleared.
     updateEditMenu();
 }
 
-bool Form1::replaceChangedLines(LineChange& change)
+bool Form1::replaceChangedLines(const LineChange& change)
 {
     if (!m_textBoxMirrors || change.lines.empty())
         return false;
     // Each line where it stands, from the last so that the places of the
     // earlier ones stay as they are.
+    const std::u16string_view text(m_document->text());
     QTextDocument* box = txtCOLOR->document();
     box->setUndoRedoEnabled(false);
     QTextCursor cursor(box);
@@ -350,10 +328,9 @@ bool Form1::replaceChangedLines(LineChange& change)
         const auto at = static_cast<int>(it->oldAt - it->lineNumber);
         cursor.setPosition(at);
         cursor.setPosition(at + static_cast<int>(it->oldLength), QTextCursor::KeepAnchor);
-        cursor.insertText(qs(std::u16string_view(change.text).substr(it->newAt, it->newLength)));
+        cursor.insertText(qs(text.substr(it->newAt, it->newLength)));
     }
     cursor.endEditBlock();
-    m_documentText = std::move(change.text);
     return true;
 }
 

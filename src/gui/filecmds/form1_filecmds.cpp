@@ -9,6 +9,8 @@
 #include "files/textfile.h"
 #include "gui/filecmds/filedialogs.h"
 #include "gui/platform/platform.h"
+#include "gui/preview/previewpane.h"
+#include "session/schemedocument.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,8 +55,13 @@ void Form1::openCommand()
     const QString path = ShowOpenDialog(m_platform, this, fileFilter(), m_appDir);
     if (path.isEmpty())
         return;
-    m_documentPath = path;
-    showProgressCaption(m_documentPath, kReading);
+    openFile(path);
+}
+
+void Form1::openFile(const QString& path)
+{
+    m_document->beginLoad(path);
+    showProgressCaption(path, kReading);
     m_platform.setBusy(true);
     bool loaded = false;
     {
@@ -65,66 +72,68 @@ void Form1::openCommand()
             RefreshItemList();
             showDocumentCaption();
         } else {
-            m_documentPath.clear();
+            m_document->close();
             setWindowTitle(m_baseCaption);
         }
     }
-    if (loaded)
+    if (loaded) {
         noticeInterruptedSaves();
+        offerRecovery();
+    }
     m_platform.setBusy(false);
 }
 
 bool Form1::saveCommand()
 {
-    if (m_documentPath.isEmpty())
+    if (!m_document->isOpen() || !mayReplaceChangedFile())
         return false;
+    return writeDocument(m_document->path());
+}
+
+bool Form1::mayReplaceChangedFile()
+{
     // Another program (an editor, a copy of a newer scheme) may have written
     // the file since it was read or saved here; its bytes are not replaced
     // unasked.
-    if (changedSince(m_documentPath, *m_documentState) &&
-        m_platform.messageBox(this,
-                              m_documentPath +
-                                  QStringLiteral("\r\n\r\nこのファイルは、読み込んだ後にほかのプログラムによって"
-                                                 "変更されています。\r\n上書きしてもいいですか？"),
-                              MsgStyle::YesNoQuestion) != MsgResult::Yes)
-        return false;
-    return writeDocument();
+    return !m_document->changedOnDisk() ||
+           m_platform.messageBox(this,
+                                 m_document->path() +
+                                     QStringLiteral("\r\n\r\nこのファイルは、読み込んだ後にほかのプログラムによって"
+                                                    "変更されています。\r\n上書きしてもいいですか？"),
+                                 MsgStyle::YesNoQuestion) == MsgResult::Yes;
 }
 
-bool Form1::writeDocument()
+bool Form1::writeDocument(const QString& path)
 {
-    showProgressCaption(m_documentPath, kWriting);
+    showProgressCaption(path, kWriting);
     m_platform.setBusy(true);
-    const bool written = SaveColorIni();
-    showDocumentCaption();
-    m_platform.setBusy(false);
-    // SaveColorIni has already said why the write failed.
+    // A failed save leaves the document what it was, the caption too; the
+    // warning has said why.
+    const bool written = path == m_document->path() ? SaveColorIni() : saveColorIniAs(path);
     if (written)
-        m_platform.messageBox(this, QStringLiteral("保存しました。\r\n\r\n") + m_documentPath, MsgStyle::Information);
+        m_platform.messageBox(this, QStringLiteral("保存しました。\r\n\r\n") + m_document->path(),
+                              MsgStyle::Information);
     return written;
 }
 
 void Form1::saveAsCommand()
 {
-    if (m_documentPath.isEmpty())
+    if (!m_document->isOpen())
         return;
     const auto path =
-        promptSavePath(QStringLiteral("color.iniに名前を付けて保存 - ") + m_baseCaption, m_documentPath);
+        promptSavePath(QStringLiteral("color.iniに名前を付けて保存 - ") + m_baseCaption, m_document->path());
     if (!path || refusePreviewPageDestination(*path))
         return;
-    const QString previousPath = m_documentPath;
-    m_documentPath = *path;
-    // The document stays what it was: the caption must not name a file that
-    // was never written.
-    if (!writeDocument()) {
-        m_documentPath = previousPath;
-        showDocumentCaption();
-    }
+    // The document's own file under another name (or the same) is replaced
+    // as the save replaces it.
+    if (sameFile(*path, m_document->path()) && !mayReplaceChangedFile())
+        return;
+    writeDocument(*path);
 }
 
 bool Form1::refusePreviewPageDestination(const QString& path)
 {
-    if (!sameFile(path, m_previewPath))
+    if (!sameFile(path, m_previewPane->path()))
         return false;
     m_platform.messageBox(this,
                           displayPath(path) +
@@ -218,20 +227,18 @@ void Form1::convertCommand()
     const ConvertedFile run = convertOldFile(source, *destination, [&](ConversionStep step) {
         switch (step) {
         case ConversionStep::Converting:
-            clearColourHistory();
-            m_documentPath = source;
+            m_document->beginLoad(source);
             showProgressCaption(source, QStringLiteral("変換中..."));
             m_platform.setBusy(true);
             m_platform.pumpEvents();
             break;
         case ConversionStep::Writing:
-            m_documentPath = *destination;
-            showProgressCaption(m_documentPath, kWriting);
+            m_document->beginLoad(*destination);
+            showProgressCaption(*destination, kWriting);
             break;
         case ConversionStep::Reading:
             // As LoadColorIni reads a document.
-            showProgressCaption(m_documentPath, kReading);
-            m_savedText.clear();
+            showProgressCaption(*destination, kReading);
             m_platform.pumpEvents();
             break;
         }
@@ -239,7 +246,7 @@ void Form1::convertCommand()
 
     // Every ending without a document: the text box keeps what was built.
     const auto endWithoutDocument = [this] {
-        m_documentPath.clear();
+        m_document->close();
         setWindowTitle(m_baseCaption);
         m_platform.setBusy(false);
     };
@@ -251,19 +258,22 @@ void Form1::convertCommand()
             MsgStyle::Exclamation);
         return;
     case ConvertedFile::Ending::SourceUnreadable:
-        setDocumentText({});
+        m_document->showText({});
+        showDocumentText();
         warnFileError(*run.error);
         endWithoutDocument();
         return;
     case ConvertedFile::Ending::NotOldFormat:
-        setDocumentText(run.converted.text);
+        m_document->showText(run.converted.text);
+        showDocumentText();
         m_platform.messageBox(this, qs(ver071FailureMessage(source.toStdU16String(), run.converted)),
                               MsgStyle::Exclamation);
         endWithoutDocument();
         return;
     case ConvertedFile::Ending::Unwritable:
         // The old file at the destination, if any, is as it was.
-        setDocumentText(run.converted.text);
+        m_document->showText(run.converted.text);
+        showDocumentText();
         warnFileError(*run.error);
         endWithoutDocument();
         return;
@@ -281,7 +291,7 @@ void Form1::convertCommand()
         m_platform.messageBox(this, qs(ver071ResultMessage(destination->toStdU16String(), true)),
                               MsgStyle::Information);
     } else {
-        m_documentPath.clear();
+        m_document->close();
         setWindowTitle(m_baseCaption);
         m_platform.messageBox(this, qs(ver071ResultMessage(destination->toStdU16String(), false)),
                               MsgStyle::Exclamation);

@@ -19,6 +19,7 @@ inline constexpr int Exclamation = 48;   // OK, warning icon
 inline constexpr int Information = 64;   // OK, information icon
 inline constexpr int YesNoQuestion = 292;            // Yes, No; question icon; No is the default
 inline constexpr int YesNoCancelExclamation = 307;   // Yes, No, Cancel; warning icon; No is the default
+inline constexpr int YesNoCancelExclamationYesDefault = 51;  // the same with Yes as the default
 }  // namespace MsgStyle
 
 // Answers of a message box.

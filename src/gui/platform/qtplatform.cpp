@@ -99,6 +99,8 @@ BoxShape shapeOf(int style)
         return {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
     case MsgStyle::YesNoCancelExclamation:
         return {QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No};
+    case MsgStyle::YesNoCancelExclamationYesDefault:
+        return {QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes};
     default:
         return {QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok};
     }

@@ -115,5 +115,37 @@ TEST_F(SampleScheme, AMissingSampleLeavesAnEmptyUserFolder)
     EXPECT_FALSE(QFile::exists(userScheme()));
 }
 
+struct ArgumentCase {
+    const char* name;
+    QStringList arguments;  // after the program
+    QString file;           // relative to the current folder; empty: none
+};
+
+class StartFile : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(StartFile, IsTheFirstArgumentThatIsNoOption)
+{
+    const ArgumentCase& c = GetParam();
+    const QString found = startFileArgument(QStringList{QStringLiteral("TINCTO")} + c.arguments);
+    EXPECT_EQ(found, c.file.isEmpty() ? QString() : native(QDir::current().absoluteFilePath(c.file)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, StartFile,
+    ::testing::Values(ArgumentCase{"none", {}, {}},
+                      ArgumentCase{"relative", {QStringLiteral("schemes/dark.ini")}, QStringLiteral("schemes/dark.ini")},
+                      ArgumentCase{"after_an_option", {QStringLiteral("-x"), QStringLiteral("a.ini")}, QStringLiteral("a.ini")},
+                      ArgumentCase{"first_of_two", {QStringLiteral("a.ini"), QStringLiteral("b.ini")}, QStringLiteral("a.ini")},
+                      // A file whose name begins with a dash.
+                      ArgumentCase{"after_dashes", {QStringLiteral("--"), QStringLiteral("-a.ini")}, QStringLiteral("-a.ini")},
+                      ArgumentCase{"only_options", {QStringLiteral("--verbose")}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartFile, AnAbsolutePathStaysAsItIs)
+{
+    const QString absolute = QDir::current().absoluteFilePath(QStringLiteral("x/color.ini"));
+    EXPECT_EQ(startFileArgument({QStringLiteral("TINCTO"), absolute}), native(absolute));
+}
+
 }  // namespace
 }  // namespace tinctora

@@ -268,6 +268,38 @@ TEST_F(SaveFlow, SaveAsOntoAFolderGoesBackToTheOldPath)
     EXPECT_FALSE(platform.busy);
 }
 
+// While the warning of a failed save is up, the caption names the document
+// as it stands, not the write that failed: a save onto its own file (which a
+// folder took the place of) and a save as onto a folder.
+class FailedSaveCaption : public SaveFlow, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailedSaveCaption, ShowsTheDocumentUnderTheWarning)
+{
+    const int command = GetParam();
+    start(kLoose);
+    const QString path = form->documentPath();
+    const QString caption = path + QStringLiteral(" - ") + kBase;
+    QString target = path;
+    if (command == 1) {
+        ASSERT_TRUE(QFile::remove(path));
+        makeFolder(QStringLiteral("color.ini"));
+        platform.boxAnswers = {MsgResult::Yes};  // it changed on disk: replace it
+    } else {
+        target = makeFolder(QStringLiteral("taken.ini")).chopped(1);
+        platform.saveAnswers = {target};
+        platform.boxAnswers = {MsgResult::Yes};  // it exists: replace it
+    }
+    form->MENU_FILE_FILE_Click(command);
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    expectWriteWarning(platform, target);
+    EXPECT_EQ(platform.boxes.back().ownerCaption, caption);
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_EQ(form->documentPath(), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FailedSaveCaption, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "save" : "save_as"; });
+
 // ---- a file that another program wrote after the load
 
 QString changedOnDiskBox(const QString& path)
@@ -391,13 +423,39 @@ TEST_F(SaveFlow, AfterSaveAsTheNewFileIsCompared)
     EXPECT_EQ(readBytes(original), QByteArray("theirs"));
 }
 
-// Save as onto the document's own file, changed on disk: the overwrite box
-// already asks, and no second question follows.
-TEST_F(SaveFlow, SaveAsOntoTheChangedFileAsksOnce)
+// Save as onto the document's own file, changed on disk: after the overwrite
+// box, the question of the save, since the other program's bytes are what
+// the save as would replace.
+class SaveAsOntoChangedFile : public SaveFlow, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SaveAsOntoChangedFile, AsksAsTheSaveDoes)
 {
+    const int answer = GetParam();
     start(kLoose);
     const QString path = form->documentPath();
     test::writeBytes(path, QByteArray("theirs"));
+    platform.saveAnswers = {path};
+    platform.boxAnswers = {MsgResult::Yes, answer};
+    form->MENU_FILE_FILE_Click(2);
+    QStringList expected{overwriteBox(path), changedOnDiskBox(path)};
+    if (answer == MsgResult::Yes)
+        expected << savedBox(path);
+    QStringList shown;
+    for (const auto& box : platform.boxes)
+        shown << box.text;
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(readBytes(path), answer == MsgResult::Yes ? kNormalised : QByteArray("theirs"));
+    EXPECT_EQ(form->documentPath(), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveAsOntoChangedFile, ::testing::Values(MsgResult::Yes, MsgResult::No),
+                         [](const auto& info) { return info.param == MsgResult::Yes ? "yes" : "no"; });
+
+// Save as onto an unchanged own file asks only the overwrite question.
+TEST_F(SaveFlow, SaveAsOntoTheUnchangedFileAsksOnce)
+{
+    start(kLoose);
+    const QString path = form->documentPath();
     platform.saveAnswers = {path};
     platform.boxAnswers = {MsgResult::Yes};
     form->MENU_FILE_FILE_Click(2);

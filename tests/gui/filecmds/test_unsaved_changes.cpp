@@ -150,7 +150,8 @@ TEST_P(AnsweredQuestion, SavesDiscardsOrStays)
     EXPECT_EQ(shownBoxes(), expected);
     const std::size_t question = way == SetAside::Convert ? 1 : 0;
     ASSERT_GT(platform.boxes.size(), question);
-    EXPECT_EQ(platform.boxes[question].style, MsgStyle::YesNoCancelExclamation);
+    // はい is the default: Enter saves rather than discards.
+    EXPECT_EQ(platform.boxes[question].style, MsgStyle::YesNoCancelExclamationYesDefault);
     EXPECT_EQ(platform.boxes[question].title, QStringLiteral("Tinctora"));
 
     EXPECT_EQ(readBytes(path), answer == MsgResult::Yes ? kChanged : cp932Lines(kLoaded));

@@ -96,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{48, QMessageBox::Warning, {"OK"}, "OK", 1},
                       StyleCase{64, QMessageBox::Information, {"OK"}, "OK", 1},
                       StyleCase{292, QMessageBox::Question, {"はい(&Y)", "いいえ(&N)"}, "いいえ(&N)", 7},
-                      StyleCase{307, QMessageBox::Warning, {"はい(&Y)", "いいえ(&N)", "キャンセル"}, "いいえ(&N)", 2}),
+                      StyleCase{307, QMessageBox::Warning, {"はい(&Y)", "いいえ(&N)", "キャンセル"}, "いいえ(&N)", 2},
+                      // Enter keeps the work; Escape still cancels.
+                      StyleCase{51, QMessageBox::Warning, {"はい(&Y)", "いいえ(&N)", "キャンセル"}, "はい(&Y)", 2}),
     [](const auto& info) { return std::to_string(info.param.style); });
 
 TEST(BoxLines, LongLinesBreakBetweenCharactersNeverBeforeAClosingMark)
