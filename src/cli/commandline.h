@@ -43,6 +43,8 @@ enum Option : unsigned {
     kSort = 1u << 10,
     kOutputTakesOne = 1u << 11,  // with --output, one operand only
     kJobs = 1u << 12,
+    kFix = 1u << 13,
+    kLightness = 1u << 14,  // --dark or --light, one of them
 };
 
 struct CommandLine {
@@ -55,6 +57,9 @@ struct CommandLine {
     std::optional<QString> minimumText;
     double minimum = 0;
     bool suggest = false;
+    bool fix = false;
+    bool dark = false;
+    bool light = false;
     std::optional<QString> formatText;
     bool json = false;  // --format json
     std::optional<QString> visionText;

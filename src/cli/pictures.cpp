@@ -86,7 +86,7 @@ QByteArray previewPng(const PictureLayout& layout, const std::u16string& documen
 GalleryRank galleryRank(const std::u16string& text, const GalleryOptions& options)
 {
     GalleryRank rank{true, std::numeric_limits<double>::infinity(), 0};
-    const std::vector<ContrastPair> pairs = contrastPairs(pageOf(text), options.vision);
+    const std::vector<ContrastPair> pairs = contrastPairs(pageOf(text), text, options.vision);
     for (const ContrastPair& pair : pairs)
         rank.worst = std::min(rank.worst, pair.ratio);
     rank.below = pairsBelow(pairs, options.minimum).size();
@@ -148,7 +148,8 @@ QByteArray galleryScheme(const PictureLayout& layout, const GalleryEntry& entry,
         part += (QStringLiteral("<p class=\"refused\">") + entry.refusal.toHtmlEscaped() + QStringLiteral("</p>\n")).toUtf8();
     } else {
         const PreviewPage page = pageOf(entry.text);
-        const std::vector<ContrastPair> below = pairsBelow(contrastPairs(page, options.vision), options.minimum);
+        const std::vector<ContrastPair> below =
+            pairsBelow(contrastPairs(page, entry.text, options.vision), options.minimum);
         part += (QStringLiteral("<img alt=\"") + entry.fileName.toHtmlEscaped() +
                  QStringLiteral("\" src=\"data:image/png;base64,"))
                     .toUtf8();

@@ -23,7 +23,7 @@ const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,
 QString blackOnWhite(const QString& overrides)
 {
     std::set<std::u16string> texts, backgrounds;
-    for (const ContrastPair& p : contrastPairs(previewPage(u"", u"", u""))) {
+    for (const ContrastPair& p : contrastPairs(previewPage(u"", u"", u""), u"")) {
         texts.insert(p.textKey);
         backgrounds.insert(p.backgroundKey);
     }

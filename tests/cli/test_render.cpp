@@ -242,7 +242,7 @@ TEST(Gallery, SortedByContrastPutsTheLeastReadableSchemeFirst)
     dir.writeLines(QStringLiteral("b.ini"), QStringLiteral("not a scheme\n"));
     QString dim = kHeader + QStringLiteral("MENU_TEXT = 0xF555\n");
     QString readable = kHeader;
-    for (const ContrastPair& p : contrastPairs(previewPage(u"", u"", u""))) {
+    for (const ContrastPair& p : contrastPairs(previewPage(u"", u"", u""), u"")) {
         dim += qs(p.textKey) + QStringLiteral(" = 0xFFFF\n") + qs(p.backgroundKey) + QStringLiteral(" = 0xF000\n");
         readable += qs(p.textKey) + QStringLiteral(" = 0xF000\n") + qs(p.backgroundKey) + QStringLiteral(" = 0xFFFF\n");
     }

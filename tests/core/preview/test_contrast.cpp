@@ -62,6 +62,11 @@ PreviewPage pageOf(const std::u16string& scheme)
     return previewPage(scheme, u"Tinctora Version 0.2.0", u"http://example.invalid/");
 }
 
+std::vector<ContrastPair> pairsOf(const std::u16string& scheme, Vision vision = Vision::Normal)
+{
+    return contrastPairs(pageOf(scheme), scheme, vision);
+}
+
 const ContrastPair* find(const std::vector<ContrastPair>& pairs, std::u16string_view section,
                          std::u16string_view text, std::u16string_view background)
 {
@@ -73,7 +78,7 @@ const ContrastPair* find(const std::vector<ContrastPair>& pairs, std::u16string_
 
 TEST(ContrastPairs, FollowTheNestingOfThePage)
 {
-    const std::vector<ContrastPair> pairs = contrastPairs(pageOf(schemeOf({})));
+    const std::vector<ContrastPair> pairs = pairsOf(schemeOf({}));
     struct Expected {
         std::u16string_view section, text, background;
     };
@@ -111,7 +116,7 @@ TEST(ContrastPairs, FollowTheNestingOfThePage)
 TEST(ContrastPairs, EveryTextSlotOfThePageIsInAPair)
 {
     const PreviewPage page = pageOf(schemeOf({}));
-    const std::vector<ContrastPair> pairs = contrastPairs(page);
+    const std::vector<ContrastPair> pairs = contrastPairs(page, schemeOf({}));
     for (const PreviewPage::Slot& slot : page.colourSlots) {
         if (page.text.substr(slot.position - 14, 14) != u"<font color=\"#")
             continue;
@@ -123,7 +128,7 @@ TEST(ContrastPairs, EveryTextSlotOfThePageIsInAPair)
 
 TEST(ContrastPairs, ATextInTheColourOfItsBackgroundHasRatioOne)
 {
-    const std::vector<ContrastPair> pairs = contrastPairs(pageOf(schemeOf({{u"RES_BG", u"00F"}, {u"RES_TEXT", u"00F"}})));
+    const std::vector<ContrastPair> pairs = pairsOf(schemeOf({{u"RES_BG", u"00F"}, {u"RES_TEXT", u"00F"}}));
     const ContrastPair* pair = find(pairs, u"レス本文", u"RES_TEXT", u"RES_BG");
     ASSERT_NE(pair, nullptr);
     EXPECT_EQ(pair->textColour, u"F00000");
@@ -141,8 +146,7 @@ TEST(ContrastPairs, ATextInTheColourOfItsBackgroundHasRatioOne)
 TEST(ContrastPairs, BlackOnWhiteEverywhereReachesTwentyOne)
 {
     std::vector<std::pair<std::u16string, std::u16string>> items;
-    const PreviewPage plain = pageOf(schemeOf({}));
-    const std::vector<ContrastPair> pairs = contrastPairs(plain);
+    const std::vector<ContrastPair> pairs = pairsOf(schemeOf({}));
     std::set<std::u16string> texts, backgrounds;
     for (const ContrastPair& p : pairs) {
         texts.insert(p.textKey);
@@ -152,7 +156,7 @@ TEST(ContrastPairs, BlackOnWhiteEverywhereReachesTwentyOne)
         items.push_back({key, u"FFF"});
     for (const auto& key : texts)
         items.push_back({key, u"000"});
-    const std::vector<ContrastPair> white = contrastPairs(pageOf(schemeOf(items)));
+    const std::vector<ContrastPair> white = pairsOf(schemeOf(items));
     ASSERT_EQ(white.size(), pairs.size());
     for (const ContrastPair& p : white) {
         EXPECT_EQ(p.backgroundColour, u"F0F0F0");
@@ -165,17 +169,17 @@ TEST(ContrastPairs, BlackOnWhiteEverywhereReachesTwentyOne)
 TEST(ContrastPairs, WithADeficiencyTakeTheColoursThatReaderSees)
 {
     // Red text on a blue background: a protanope sees the red darker.
-    const PreviewPage page = pageOf(schemeOf({{u"RES_BG", u"F00"}, {u"RES_TEXT", u"00F"}}));
-    const std::vector<ContrastPair> plain = contrastPairs(page);
+    const std::u16string scheme = schemeOf({{u"RES_BG", u"F00"}, {u"RES_TEXT", u"00F"}});
+    const std::vector<ContrastPair> plain = pairsOf(scheme);
     const ContrastPair* normal = find(plain, u"レス本文", u"RES_TEXT", u"RES_BG");
-    const std::vector<ContrastPair> protan = contrastPairs(page, Vision::Protanopia);
+    const std::vector<ContrastPair> protan = pairsOf(scheme, Vision::Protanopia);
     const ContrastPair* seen = find(protan, u"レス本文", u"RES_TEXT", u"RES_BG");
     ASSERT_NE(normal, nullptr);
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(normal->textColour, u"F00000");
-    EXPECT_EQ(normal->pageTextColour, u"F00000");
-    EXPECT_EQ(seen->pageTextColour, u"F00000");
-    EXPECT_EQ(seen->pageBackgroundColour, u"0000F0");
+    EXPECT_EQ(normal->consoleTextColour, u"F00000");
+    EXPECT_EQ(seen->consoleTextColour, u"F00000");
+    EXPECT_EQ(seen->consoleBackgroundColour, u"0000F0");
     EXPECT_EQ(seen->textColour, seenColour(Vision::Protanopia, u"F00000"));
     EXPECT_EQ(seen->backgroundColour, seenColour(Vision::Protanopia, u"0000F0"));
     EXPECT_NE(seen->textColour, normal->textColour);

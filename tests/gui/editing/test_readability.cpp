@@ -95,7 +95,7 @@ TEST_F(Readability, OnlyMissingItemsBelowTheMinimumGiveOneBoxThatNamesThem)
 {
     const PreviewPage page = previewPage(u"", u"", u"");
     QString lines;
-    for (const ContrastPair& p : contrastPairs(page)) {
+    for (const ContrastPair& p : contrastPairs(page, u"")) {
         if (p.section == u"メニューウィンドウ")
             continue;
         lines += qs(p.backgroundKey) + QStringLiteral(" = 0xFFFF\n") + qs(p.textKey) + QStringLiteral(" = 0xF000\n");
@@ -201,7 +201,7 @@ TEST_F(Readability, EveryPairBlackOnWhiteGivesOneBox)
 {
     const PreviewPage page = previewPage(u"", u"", u"");
     std::set<std::u16string> texts, backgrounds;
-    for (const ContrastPair& p : contrastPairs(page)) {
+    for (const ContrastPair& p : contrastPairs(page, u"")) {
         texts.insert(p.textKey);
         backgrounds.insert(p.backgroundKey);
     }
