@@ -57,7 +57,7 @@ TEST_F(CheckContrast, ListsThePairsBelowTheMinimumWorstFirst)
     CliRun r = run({QStringLiteral("check"), QStringLiteral("--contrast"), path});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, path + QStringLiteral(": コントラスト比が 3.00 に満たない組み合わせ 1件\n"
-                                           "  1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000\n"));
+                                           "  1.00  レス本文  RES_TEXT 0xF00F #F00000 / RES_BG 0xF00F #F00000\n"));
 
     // Black on red is 4.70: below 5, so the other texts of the post join it, after it.
     r = run({QStringLiteral("check"), QStringLiteral("--contrast"), QStringLiteral("--min"), QStringLiteral("5"), path});
@@ -65,8 +65,8 @@ TEST_F(CheckContrast, ListsThePairsBelowTheMinimumWorstFirst)
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines[0], path + QStringLiteral(": コントラスト比が 5.00 に満たない組み合わせ 10件"));
-    EXPECT_EQ(lines[1], QStringLiteral("  1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000"));
-    EXPECT_EQ(lines[2], QStringLiteral("  4.70  レス本文  RES_NUMBER #000000 / RES_BG #F00000"));
+    EXPECT_EQ(lines[1], QStringLiteral("  1.00  レス本文  RES_TEXT 0xF00F #F00000 / RES_BG 0xF00F #F00000"));
+    EXPECT_EQ(lines[2], QStringLiteral("  4.70  レス本文  RES_NUMBER 0xF000 #000000 / RES_BG 0xF00F #F00000"));
 }
 
 TEST_F(CheckContrast, SuggestsAColourThatMakesThePairReadable)
@@ -77,9 +77,9 @@ TEST_F(CheckContrast, SuggestsAColourThatMakesThePairReadable)
     EXPECT_EQ(r.exitCode, 1);
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[1], QStringLiteral("  1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000"));
+    EXPECT_EQ(lines[1], QStringLiteral("  1.00  レス本文  RES_TEXT 0xF00F #F00000 / RES_BG 0xF00F #F00000"));
     const QRegularExpression suggestion(
-        QStringLiteral("^    提案\\(CIEDE2000で最も近い色\\): (RES_TEXT|RES_BG) = (0xF[0-9A-F]{3}) → ([0-9.]+)$"));
+        QStringLiteral("^    提案\\(全体でCIEDE2000の合計が最も小さい組\\): (RES_TEXT|RES_BG) = (0xF[0-9A-F]{3}) #[0-9A-F]{6} → ([0-9.]+)$"));
     const QRegularExpressionMatch m = suggestion.match(lines[2]);
     ASSERT_TRUE(m.hasMatch()) << lines[2].toStdString();
     EXPECT_GE(m.captured(3).toDouble(), 3.0);
@@ -102,26 +102,29 @@ TEST_F(CheckContrast, SaysWhenNoColourReachesTheMinimum)
     EXPECT_EQ(r.exitCode, 1);
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 2);
-    EXPECT_EQ(lines[1].toStdString(), "  18.42  レス本文  RES_NUMBER #000000 / RES_BG #F0F0F0");
+    EXPECT_EQ(lines[1].toStdString(), "  18.42  レス本文  RES_NUMBER 0xF000 #000000 / RES_BG 0xFFFF #F0F0F0");
     EXPECT_EQ(lines[2].toStdString(), "    提案: コントラスト比 18.50 に届く色はありません。");
     EXPECT_EQ(lines.size() % 2, 1) << "one suggestion line under each pair";
 }
 
-TEST_F(CheckContrast, SuggestsOnlyForItemsWhoseLinesThePreviewReads)
+TEST_F(CheckContrast, SuggestsOnlyForItemsWithALineTheConsoleReads)
 {
-    // The post's background comes from the comment: a change of its item
-    // line would not show. Its number is missing, so that pair has no item to change.
-    const QString path = dir.writeLines(QStringLiteral("a.ini"),
-                                        kHeader + QStringLiteral("// RES_BG = 0xF000\nRES_BG = 0xFFFF\nRES_TEXT = 0xF111\n"));
+    // The post's background stands in a comment only: the console has no
+    // line of it and draws it black, and the post's number is missing, so
+    // that pair has no item to change. The preview's other colour is named.
+    const QString path = dir.writeLines(QStringLiteral("a.ini"), kHeader + QStringLiteral("// RES_BG = 0xFFFF\nRES_TEXT = 0xF111\n"));
     const CliRun r = run({QStringLiteral("check"), QStringLiteral("--contrast"), QStringLiteral("--suggest"), path});
     const QStringList lines = r.out.split(u'\n');
     const qsizetype number = lines.indexOf(QStringLiteral("  1.00  レス本文  RES_NUMBER #000000 / RES_BG #000000"));
-    const qsizetype body = lines.indexOf(QStringLiteral("  1.10  レス本文  RES_TEXT #101010 / RES_BG #000000"));
+    const qsizetype body = lines.indexOf(QStringLiteral("  1.10  レス本文  RES_TEXT 0xF111 #101010 / RES_BG #000000"));
     ASSERT_GE(number, 0) << r.out.toStdString();
     ASSERT_GE(body, 0) << r.out.toStdString();
-    EXPECT_EQ(lines[number + 1].toStdString(), "    提案: どちらの色も項目の行から取られていないため、提案できません。");
-    EXPECT_TRUE(lines[body + 1].startsWith(QStringLiteral("    提案(CIEDE2000で最も近い色): RES_TEXT = 0xF")))
-        << lines[body + 1].toStdString();
+    const QString note = QStringLiteral("    ※ RES_BG: プレビューは2行目の色で表示しています(この項目の行はありません)。");
+    EXPECT_EQ(lines[number + 1], note);
+    EXPECT_EQ(lines[number + 2].toStdString(), "    提案: どちらの項目にも項目の行がないため、提案できません。");
+    EXPECT_EQ(lines[body + 1], note);
+    EXPECT_TRUE(lines[body + 2].startsWith(QStringLiteral("    提案(全体でCIEDE2000の合計が最も小さい組): RES_TEXT = 0xF")))
+        << lines[body + 2].toStdString();
 }
 
 struct VisionCase {
@@ -156,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VisionCase{"", 0, ": OK\n"},
                       VisionCase{"protanopia", 1,
                                  ": コントラスト比が 3.00 に満たない組み合わせ 1件(1型2色覚(protanopia)の見え方)\n"
-                                 "  2.99  レス本文  RES_TEXT #665900 / RES_BG #000000\n"},
+                                 "  2.99  レス本文  RES_TEXT 0xF00F #F00000 (見え方 #665900) / RES_BG 0xF000 #000000\n"},
                       VisionCase{"deuteranopia", 0, ": OK\n"}),
     [](const auto& info) { return std::string(*info.param.vision ? info.param.vision : "normal"); });
 

@@ -100,8 +100,9 @@ TEST_F(Report, ContrastPairsCarryTheirValuesRatiosAndSuggestions)
         EXPECT_TRUE(p.toObject()["ratio"].isDouble());
     }
     EXPECT_EQ(redOnRed["section"], QStringLiteral("レス本文"));
-    EXPECT_EQ(redOnRed["text"].toObject(), (QJsonObject{{"key", "RES_TEXT"}, {"value", "0xF00F"}}));
-    EXPECT_EQ(redOnRed["background"].toObject(), (QJsonObject{{"key", "RES_BG"}, {"value", "0xF00F"}}));
+    EXPECT_EQ(redOnRed["text"].toObject(), (QJsonObject{{"key", "RES_TEXT"}, {"value", "0xF00F"}, {"colour", "#F00000"}}));
+    EXPECT_EQ(redOnRed["background"].toObject(),
+              (QJsonObject{{"key", "RES_BG"}, {"value", "0xF00F"}, {"colour", "#F00000"}}));
     EXPECT_EQ(redOnRed["ratio"].toDouble(), 1.0);
     const QJsonObject suggestion = redOnRed["suggestion"].toObject();
     EXPECT_TRUE(suggestion["key"].toString() == u"RES_TEXT" || suggestion["key"].toString() == u"RES_BG");

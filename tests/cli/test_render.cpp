@@ -183,7 +183,7 @@ TEST(Gallery, ShowsEverySchemeOfTheFolderAndNothingElse)
     EXPECT_EQ(names, (QStringList{QStringLiteral("b&amp;w.ini"), QStringLiteral("broken.ini"), QStringLiteral("夜.ini")}));
     EXPECT_EQ(html.count(QStringLiteral("<img ")), 2);
     EXPECT_EQ(html.count(QStringLiteral("class=\"refused\"")), 1);
-    EXPECT_TRUE(html.contains(QStringLiteral("1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000")));
+    EXPECT_TRUE(html.contains(QStringLiteral("1.00  レス本文  RES_TEXT 0xF00F #F00000 / RES_BG 0xF00F #F00000")));
 
     // Each picture is the one render draws for the scheme.
     const qsizetype at = html.indexOf(QStringLiteral("data:image/png;base64,")) + 22;
