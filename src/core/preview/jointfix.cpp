@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 
 namespace tinctora {
 
@@ -67,6 +68,7 @@ struct Solver {
     const SeenLuminances& seen;
     std::vector<ConsoleColour> colour;
     std::vector<double> cost;  // CIEDE2000 of each key from its original colour
+    std::vector<bool> solved;  // by edge: its star was solved exactly, the steps leave it
 
     // The best move of a key with its partners as they stand, kept until a
     // partner moves.
@@ -78,7 +80,7 @@ struct Solver {
 
     Solver(const Graph& graph, Vision vision)
         : g(graph), seen(seenLuminances(vision)), colour(graph.original),
-          cost(graph.keys.size(), 0.0), moves(graph.keys.size())
+          cost(graph.keys.size(), 0.0), solved(graph.edges.size(), false), moves(graph.keys.size())
     {
     }
 
@@ -135,7 +137,7 @@ struct Solver {
     {
         std::vector<std::size_t> edges;
         for (std::size_t e = 0; e < g.edges.size(); ++e) {
-            if (fixable(e) && !reads(e))
+            if (!solved[e] && fixable(e) && !reads(e))
                 edges.push_back(e);
         }
         return edges;
@@ -244,6 +246,207 @@ struct Solver {
     }
 };
 
+// A leaf of a star: the cheapest colour of its own that reads beside any
+// luminance of the centre, from the CIEDE2000 of every colour to its original.
+// The console's colours in order of their luminance as the reader sees it.
+struct LuminanceOrder {
+    std::array<ConsoleColour, kConsoleColours> colour;
+    std::array<double, kConsoleColours> luminance;
+
+    explicit LuminanceOrder(const SeenLuminances& seen)
+    {
+        for (std::size_t c = 0; c < kConsoleColours; ++c)
+            colour[c] = static_cast<ConsoleColour>(c);
+        std::sort(colour.begin(), colour.end(), [&](ConsoleColour a, ConsoleColour b) {
+            return seen.of[a] < seen.of[b] || (seen.of[a] == seen.of[b] && a < b);
+        });
+        for (std::size_t k = 0; k < kConsoleColours; ++k)
+            luminance[k] = seen.of[colour[k]];
+    }
+};
+
+class LeafCosts {
+public:
+    LeafCosts(const Lab& original, const LuminanceOrder& order) : m_luminance(order.luminance)
+    {
+        const ConsolePalette& p = consolePalette();
+        std::array<double, kConsoleColours> difference;
+        for (std::size_t k = 0; k < kConsoleColours; ++k)
+            difference[k] = ciede2000(original, p.lab[order.colour[k]]);
+        for (std::size_t k = 0; k < kConsoleColours; ++k) {
+            const Best here{difference[k], order.colour[k]};
+            m_darker[k] = k > 0 && !(here < m_darker[k - 1]) ? m_darker[k - 1] : here;
+        }
+        for (std::size_t k = kConsoleColours; k-- > 0;) {
+            const Best here{difference[k], order.colour[k]};
+            m_lighter[k] = k + 1 < kConsoleColours && !(here < m_lighter[k + 1]) ? m_lighter[k + 1] : here;
+        }
+    }
+
+    struct Best {
+        double difference = kNever;
+        ConsoleColour colour = 0;
+        bool operator<(const Best& other) const
+        {
+            return difference < other.difference || (difference == other.difference && colour < other.colour);
+        }
+    };
+
+    // The nearest colour whose ratio against the luminance reaches the
+    // minimum, by the same comparison as the pairs' own check.
+    Best nearest(double luminance, double minimum) const
+    {
+        auto reaches = [&](double l) { return contrastRatioOfLuminances(l, luminance) >= minimum; };
+        const auto begin = m_luminance.begin(), end = m_luminance.end();
+        const auto middle = std::lower_bound(begin, end, luminance);
+        // Below the centre the ratio falls as the colour lightens; above it, it rises.
+        const auto darkEnd = std::partition_point(begin, middle, reaches);
+        const auto lightBegin = std::partition_point(middle, end, [&](double l) { return !reaches(l); });
+        Best best;
+        if (darkEnd != begin)
+            best = m_darker[static_cast<std::size_t>(darkEnd - begin) - 1];
+        if (lightBegin != end) {
+            const Best& light = m_lighter[static_cast<std::size_t>(lightBegin - begin)];
+            if (light < best)
+                best = light;
+        }
+        return best;
+    }
+
+private:
+    const std::array<double, kConsoleColours>& m_luminance;
+    std::array<Best, kConsoleColours> m_darker;   // the best of the colours up to this one
+    std::array<Best, kConsoleColours> m_lighter;  // the best of the colours from this one
+};
+
+// A component in which every pair shares one item, the centre (a background
+// under its texts, as every screen of the page is): solved exactly. For each
+// colour of the centre, each other item takes its own nearest colour that
+// reads beside it; the centre's colour with the least sum wins, fewest pairs
+// left below the minimum first. The centre's colours are walked outwards in
+// lightness from its original, and the walk stops once the lightness
+// difference alone costs more than the best sum found.
+void solveStar(Solver& solver, const LuminanceOrder& order, std::size_t centre, const std::vector<std::size_t>& edges)
+{
+    const Graph& g = solver.g;
+    const SeenLuminances& seen = solver.seen;
+    struct Leaf {
+        std::size_t key, edge;
+        std::unique_ptr<LeafCosts> costs;  // none: the item may not change
+    };
+    std::vector<Leaf> leaves;
+    for (const std::size_t edge : edges) {
+        const std::size_t key = solver.other(edge, centre);
+        leaves.push_back({key, edge, g.mayChange[key] ? std::make_unique<LeafCosts>(g.originalLab[key], order) : nullptr});
+    }
+    struct Total {
+        std::size_t below = std::numeric_limits<std::size_t>::max();
+        double difference = kNever;
+        bool operator<(const Total& other) const
+        {
+            return below < other.below || (below == other.below && difference < other.difference);
+        }
+    };
+    auto totalFor = [&](std::size_t colour, double difference) {
+        Total total{0, difference};
+        const double luminance = seen.of[colour];
+        for (const Leaf& leaf : leaves) {
+            const double minimum = g.edgeMinimum[leaf.edge];
+            if (!leaf.costs) {
+                total.below += !(contrastRatioOfLuminances(seen.of[g.original[leaf.key]], luminance) >= minimum);
+                continue;
+            }
+            const LeafCosts::Best best = leaf.costs->nearest(luminance, minimum);
+            if (best.difference == kNever)
+                ++total.below;  // it keeps its colour
+            else
+                total.difference += best.difference;
+        }
+        return total;
+    };
+    std::size_t bestColour = g.original[centre];
+    Total best = totalFor(bestColour, 0.0);
+    if (g.mayChange[centre]) {
+        const ConsolePalette& p = consolePalette();
+        const Lab& from = g.originalLab[centre];
+        std::size_t up = static_cast<std::size_t>(std::lower_bound(p.lightness.begin(), p.lightness.end(), from.L) -
+                                                  p.lightness.begin());
+        std::size_t down = up;
+        while (down > 0 || up < kConsoleColours) {
+            const bool takeUp =
+                down == 0 || (up < kConsoleColours && p.lightness[up] - from.L <= from.L - p.lightness[down - 1]);
+            const std::size_t at = takeUp ? up++ : --down;
+            // Only a sum can be beaten by nearness alone; fewer pairs below may lie anywhere.
+            if (best.below == 0 && std::abs(p.lightness[at] - from.L) / kMostLightnessWeight > best.difference)
+                break;
+            const std::size_t c = p.byLightness[at];
+            const double difference = c == g.original[centre] ? 0.0 : ciede2000(from, p.lab[c]);
+            if (best.below == 0 && difference > best.difference)
+                continue;
+            const Total total = totalFor(c, difference);
+            // Ties go to the original colour, then to the lower colour number.
+            const bool tie = !(best < total) && bestColour != g.original[centre] && c < bestColour;
+            if (total < best || tie) {
+                best = total;
+                bestColour = c;
+            }
+        }
+    }
+    solver.set(centre, bestColour, bestColour == g.original[centre] ? 0.0 : ciede2000(g.originalLab[centre], consolePalette().lab[bestColour]));
+    const double luminance = seen.of[bestColour];
+    for (const Leaf& leaf : leaves) {
+        if (!leaf.costs)
+            continue;
+        const LeafCosts::Best nearest = leaf.costs->nearest(luminance, g.edgeMinimum[leaf.edge]);
+        if (nearest.difference != kNever)
+            solver.set(leaf.key, nearest.colour, nearest.difference);
+    }
+}
+
+// Components whose pairs all share one item, with a pair below the minimum,
+// solved by solveStar; their edges are left out of the greedy steps.
+void solveStars(Solver& solver)
+{
+    const Graph& g = solver.g;
+    std::optional<LuminanceOrder> order;
+    std::vector<std::size_t> component(g.keys.size(), g.keys.size());
+    for (std::size_t start = 0; start < g.keys.size(); ++start) {
+        if (component[start] != g.keys.size())
+            continue;
+        std::vector<std::size_t> keys{start}, edges;
+        component[start] = start;
+        for (std::size_t at = 0; at < keys.size(); ++at) {
+            for (const std::size_t edge : g.edgesOf[keys[at]]) {
+                const std::size_t o = solver.other(edge, keys[at]);
+                if (component[o] == g.keys.size()) {
+                    component[o] = start;
+                    keys.push_back(o);
+                }
+            }
+        }
+        for (const std::size_t key : keys) {
+            for (const std::size_t edge : g.edgesOf[key]) {
+                if (g.edges[edge].first == key)
+                    edges.push_back(edge);
+            }
+        }
+        const auto centre = std::find_if(keys.begin(), keys.end(), [&](std::size_t key) {
+            return g.edgesOf[key].size() == edges.size() &&
+                   std::none_of(edges.begin(), edges.end(), [&](std::size_t e) { return g.edges[e].first == g.edges[e].second; });
+        });
+        if (centre == keys.end())
+            continue;
+        const bool below = std::any_of(edges.begin(), edges.end(), [&](std::size_t e) { return solver.fixable(e) && !solver.reads(e); });
+        if (below) {
+            if (!order)
+                order.emplace(solver.seen);
+            solveStar(solver, *order, *centre, edges);
+        }
+        for (const std::size_t edge : edges)
+            solver.solved[edge] = true;
+    }
+}
+
 }  // namespace
 
 bool JointFix::reachesMinimum() const
@@ -276,6 +479,7 @@ JointFix jointFix(const std::vector<ContrastPair>& pairs, const std::vector<doub
 {
     const Graph g = graphOf(pairs, minimums);
     Solver solver(g, vision);
+    solveStars(solver);
     // Every step either mends pairs without breaking one or is forced; the
     // bound only stops forced steps that go round in circles, and the best
     // state met is kept.

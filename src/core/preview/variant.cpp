@@ -46,7 +46,8 @@ bool isDarkScheme(const std::vector<ContrastPair>& pairs)
     std::set<std::u16string_view> seen;
     double sum = 0;
     for (const ContrastPair& pair : pairs) {
-        if (seen.insert(pair.backgroundKey).second)
+        // A background without a line is no colour the author chose.
+        if (pair.backgroundValue && seen.insert(pair.backgroundKey).second)
             sum += labOfPageColour(pair.consoleBackgroundColour).L;
     }
     return !seen.empty() && sum / static_cast<double>(seen.size()) < 50.0;

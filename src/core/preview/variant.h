@@ -22,7 +22,8 @@ struct SchemeVariant {
 };
 
 // Whether the scheme is dark: the mean CIELAB lightness of the backgrounds
-// of its pairs, as the board reader draws them, is below the middle grey.
+// of its pairs that have an item line, as the board reader draws them, is
+// below the middle grey.
 bool isDarkScheme(const std::vector<ContrastPair>& pairs);
 
 // The scheme with the lightness of every item line's colour turned over in
