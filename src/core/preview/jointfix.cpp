@@ -326,18 +326,29 @@ private:
 // left below the minimum first. The centre's colours are walked outwards in
 // lightness from its original, and the walk stops once the lightness
 // difference alone costs more than the best sum found.
-void solveStar(Solver& solver, const LuminanceOrder& order, std::size_t centre, const std::vector<std::size_t>& edges)
+// Leaf costs by the leaf's original colour: items of one colour share them.
+using LeafCostsCache = std::map<ConsoleColour, std::unique_ptr<LeafCosts>>;
+
+void solveStar(Solver& solver, const LuminanceOrder& order, LeafCostsCache& cache, std::size_t centre,
+               const std::vector<std::size_t>& edges)
 {
     const Graph& g = solver.g;
     const SeenLuminances& seen = solver.seen;
     struct Leaf {
         std::size_t key, edge;
-        std::unique_ptr<LeafCosts> costs;  // none: the item may not change
+        const LeafCosts* costs;  // none: the item may not change
     };
     std::vector<Leaf> leaves;
     for (const std::size_t edge : edges) {
         const std::size_t key = solver.other(edge, centre);
-        leaves.push_back({key, edge, g.mayChange[key] ? std::make_unique<LeafCosts>(g.originalLab[key], order) : nullptr});
+        const LeafCosts* costs = nullptr;
+        if (g.mayChange[key]) {
+            std::unique_ptr<LeafCosts>& cached = cache[g.original[key]];
+            if (!cached)
+                cached = std::make_unique<LeafCosts>(g.originalLab[key], order);
+            costs = cached.get();
+        }
+        leaves.push_back({key, edge, costs});
     }
     struct Total {
         std::size_t below = std::numeric_limits<std::size_t>::max();
@@ -409,6 +420,7 @@ void solveStars(Solver& solver)
 {
     const Graph& g = solver.g;
     std::optional<LuminanceOrder> order;
+    LeafCostsCache cache;
     std::vector<std::size_t> component(g.keys.size(), g.keys.size());
     for (std::size_t start = 0; start < g.keys.size(); ++start) {
         if (component[start] != g.keys.size())
@@ -440,7 +452,7 @@ void solveStars(Solver& solver)
         if (below) {
             if (!order)
                 order.emplace(solver.seen);
-            solveStar(solver, *order, *centre, edges);
+            solveStar(solver, *order, cache, *centre, edges);
         }
         for (const std::size_t edge : edges)
             solver.solved[edge] = true;
