@@ -6,7 +6,6 @@
 #include "core/editing/colourhistory.h"
 #include "core/preview/contrast.h"
 #include "core/preview/coloursources.h"
-#include "core/preview/jointfix.h"
 #include "core/preview/previewpage.h"
 #include "core/preview/suggestion.h"
 #include "files/qtext.h"
@@ -179,10 +178,9 @@ struct ReadabilityList {
 ReadabilityList readabilityList(const std::u16string& documentText, const PreviewPage& page, double minimum)
 {
     ReadabilityList list;
-    // The ratios are the board reader's, from the item lines; each row's
-    // suggestion is its part of the one set of changes that mends them all.
+    // The ratios are the board reader's, from the item lines. Each row's
+    // suggestion is one colour, applied alone: the nearest that mends its pair.
     const std::vector<ContrastPair> pairs = contrastPairs(page, documentText);
-    const JointFix fix = jointFix(pairs, minimum);
     auto lacks = [&](const std::u16string& key) { return tinctora::PreviewColorOf(documentText, key).empty(); };
     for (const std::size_t i : pairIndicesBelow(pairs, minimum)) {
         const ContrastPair& pair = pairs[i];
@@ -195,15 +193,17 @@ ReadabilityList readabilityList(const std::u16string& documentText, const Previe
             }
             continue;
         }
-        const PairFix pairChange = pairFix(fix, pairs, i);
-        auto suggestion = pairChange.text ? pairChange.text : pairChange.background;
+        // Only an item with a line of its own can take a colour the console reads.
+        const bool textMayChange = pair.textValue.has_value();
+        const bool backgroundMayChange = pair.backgroundValue.has_value();
+        auto suggestion = suggestColour(pair, minimum, Vision::Normal, textMayChange, backgroundMayChange);
         ReadabilityRow row{qs(pairLine(pair)), {}, suggestion.has_value(), {}};
         if (suggestion) {
             row.suggestion = qs(suggestion->key) + QStringLiteral(" = ") +
                              qs(colourNotation(valueWithDigits(documentText, suggestion->key, suggestion->digits),
                                                suggestion->colour)) +
                              QStringLiteral(" (") + qs(ratioText(suggestion->ratio)) + u')';
-        } else if (fix.changeable[i]) {
+        } else if (textMayChange || backgroundMayChange) {
             row.suggestion = QStringLiteral("届く色はありません");
         } else {
             row.suggestion = QStringLiteral("変えられる項目がありません");
