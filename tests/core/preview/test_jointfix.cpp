@@ -256,6 +256,59 @@ TEST(JointFix, EachPairsPartIsTheChangeOfItsItems)
     }
 }
 
+// Pairs that do not come from the page: a text on two backgrounds, which
+// no screen of the page has, takes the greedy steps.
+ContrastPair madePair(const std::u16string& text, unsigned textColour, const std::u16string& background,
+                      unsigned backgroundColour)
+{
+    auto page = [](unsigned c) {
+        constexpr char16_t hex[] = u"0123456789ABCDEF";
+        return std::u16string{hex[c & 15], u'0', hex[(c >> 4) & 15], u'0', hex[(c >> 8) & 15], u'0'};
+    };
+    ContrastPair pair;
+    pair.textKey = text;
+    pair.backgroundKey = background;
+    pair.consoleTextColour = pair.textColour = page(textColour);
+    pair.consoleBackgroundColour = pair.backgroundColour = page(backgroundColour);
+    pair.textValue = u"0xF" + digitsOf(textColour);
+    pair.backgroundValue = u"0xF" + digitsOf(backgroundColour);
+    pair.ratio = contrastRatio(pair.textColour, pair.backgroundColour);
+    return pair;
+}
+
+TEST(JointFix, MendsPairsThatShareItemsOtherwiseThanAScreen)
+{
+    std::mt19937 random(77);
+    int mended = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        // Two backgrounds, three texts: T1 on both, T2 and T3 on one each.
+        std::map<std::u16string, unsigned> colour;
+        for (const char16_t* key : {u"B1", u"B2", u"T1", u"T2", u"T3"})
+            colour[key] = random() % 4096;
+        const std::vector<ContrastPair> pairs = {
+            madePair(u"T1", colour[u"T1"], u"B1", colour[u"B1"]), madePair(u"T1", colour[u"T1"], u"B2", colour[u"B2"]),
+            madePair(u"T2", colour[u"T2"], u"B1", colour[u"B1"]), madePair(u"T3", colour[u"T3"], u"B2", colour[u"B2"])};
+        const JointFix fix = jointFix(pairs, 3.0);
+        // Both backgrounds dark and every text light would do: a set exists.
+        EXPECT_TRUE(fix.reachesMinimum());
+        std::map<std::u16string, std::u16string> after;
+        for (const ContrastPair& p : pairs) {
+            after[p.textKey] = p.consoleTextColour;
+            after[p.backgroundKey] = p.consoleBackgroundColour;
+        }
+        for (const ItemChange& change : fix.changes)
+            after[change.key] = change.colour;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            EXPECT_DOUBLE_EQ(fix.ratios[i], contrastRatio(after[pairs[i].textKey], after[pairs[i].backgroundKey]));
+            if (pairs[i].ratio >= 3.0 && !fix.changeOf(pairs[i].textKey) && !fix.changeOf(pairs[i].backgroundKey))
+                continue;
+            mended += pairs[i].ratio < 3.0;
+        }
+    }
+    EXPECT_GT(mended, 20) << "the rounds had pairs to mend";
+}
+
 TEST(DocumentWithChanges, ChangesTheFirstItemLineOfEachKeyAndEveryLineLikeIt)
 {
     const std::u16string scheme = kHeader + u"// RES_BG = 0xF111\r\nRES_BG = 0xE111\r\nRES_BG_2 = 0xF111\r\n"
