@@ -189,5 +189,60 @@ TEST(ContrastPairs, WithADeficiencyTakeTheColoursThatReaderSees)
     EXPECT_EQ(protan.size(), plain.size());
 }
 
+TEST(ContrastPairs, TakeTheColoursOfTheItemLinesTheBoardReaderReads)
+{
+    // The comment's white is what the preview draws; the console reads red.
+    std::u16string scheme = schemeOf({{u"RES_TEXT", u"00F"}});
+    scheme += u"// RES_BG = 0xFFFF\r\nRES_BG = 0xF00F\r\n";
+    const std::vector<ContrastPair> pairs = pairsOf(scheme);
+    const ContrastPair* pair = find(pairs, u"レス本文", u"RES_TEXT", u"RES_BG");
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->backgroundColour, u"F00000");
+    EXPECT_EQ(pair->backgroundValue, u"0xF00F");
+    EXPECT_DOUBLE_EQ(pair->ratio, 1.0);
+    ASSERT_TRUE(pair->backgroundSource);
+    EXPECT_EQ(pair->backgroundSource->previewLine, 3u);
+    EXPECT_EQ(pair->backgroundSource->itemLine, 4u);
+    EXPECT_FALSE(pair->textSource);
+    EXPECT_EQ(pairSourceNotes(*pair),
+              std::vector<std::u16string>{u"RES_BG: プレビューは3行目の色で表示しています(Sorrelブラウザは4行目の項目を読みます)。"});
+    // And the page itself still draws the comment's colour.
+    EXPECT_NE(previewPageText(scheme, u"", u"").find(u"#F0F0F0"), std::u16string::npos);
+}
+
+struct NotationCase {
+    std::optional<std::u16string> value;
+    std::u16string colour;
+    std::u16string shown;
+};
+
+class Notation : public ::testing::TestWithParam<NotationCase> {};
+
+TEST_P(Notation, IsTheValueAsTheFileWritesItWithTheColourBeside)
+{
+    EXPECT_EQ(colourNotation(GetParam().value, GetParam().colour), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Notation,
+                         ::testing::Values(NotationCase{u"0xF422", u"202040", u"0xF422 #202040"},
+                                           // The file's own case and alpha digit are kept.
+                                           NotationCase{u"0xeabc", u"C0B0A0", u"0xeabc #C0B0A0"},
+                                           // An item without a line has no value to show.
+                                           NotationCase{std::nullopt, u"000000", u"#000000"}));
+
+TEST(PairLine, ShowsBothItemsInTheOneNotationAndWhatAReaderWithADeficiencySees)
+{
+    const std::u16string scheme = schemeOf({{u"RES_BG", u"000"}, {u"RES_TEXT", u"00F"}});
+    const std::vector<ContrastPair> plain = pairsOf(scheme);
+    const ContrastPair* normal = find(plain, u"レス本文", u"RES_TEXT", u"RES_BG");
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(pairLine(*normal), u"4.70  レス本文  RES_TEXT 0xF00F #F00000 / RES_BG 0xF000 #000000");
+    const std::vector<ContrastPair> protan = pairsOf(scheme, Vision::Protanopia);
+    const ContrastPair* seen = find(protan, u"レス本文", u"RES_TEXT", u"RES_BG");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(pairLine(*seen), ratioText(seen->ratio) + u"  レス本文  RES_TEXT 0xF00F #F00000 (見え方 #" +
+                                   seenColour(Vision::Protanopia, u"F00000") + u") / RES_BG 0xF000 #000000");
+}
+
 }  // namespace
 }  // namespace tinctora
