@@ -47,8 +47,12 @@ Graph graphOf(const std::vector<ContrastPair>& pairs, const std::vector<double>&
     std::map<std::pair<std::size_t, std::size_t>, std::size_t> edgeIndex;
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         const ContrastPair& pair = pairs[p];
-        const std::size_t text = keyOf(pair.textKey, pair.consoleTextColour, pair.textValue);
-        const std::size_t background = keyOf(pair.backgroundKey, pair.consoleBackgroundColour, pair.backgroundValue);
+        // Pairs made by hand may give the colours as seen only.
+        const std::size_t text = keyOf(pair.textKey, pair.consoleTextColour.empty() ? pair.textColour : pair.consoleTextColour,
+                                       pair.textValue);
+        const std::size_t background = keyOf(
+            pair.backgroundKey, pair.consoleBackgroundColour.empty() ? pair.backgroundColour : pair.consoleBackgroundColour,
+            pair.backgroundValue);
         const auto [it, added] = edgeIndex.emplace(std::pair{text, background}, g.edges.size());
         if (added) {
             g.edges.emplace_back(text, background);
@@ -246,8 +250,6 @@ struct Solver {
     }
 };
 
-// A leaf of a star: the cheapest colour of its own that reads beside any
-// luminance of the centre, from the CIEDE2000 of every colour to its original.
 // The console's colours in order of their luminance as the reader sees it.
 struct LuminanceOrder {
     std::array<ConsoleColour, kConsoleColours> colour;
@@ -265,6 +267,8 @@ struct LuminanceOrder {
     }
 };
 
+// A leaf of a star: the cheapest colour of its own that reads beside any
+// luminance of the centre, from the CIEDE2000 of every colour to its original.
 class LeafCosts {
 public:
     LeafCosts(const Lab& original, const LuminanceOrder& order) : m_luminance(order.luminance)

@@ -40,14 +40,16 @@ struct JointFix {
 // The changes that bring every pair to the minimum ratio as the reader with
 // that vision sees it, with the least CIEDE2000 summed over the changed
 // items, measured from the colours the board reader draws now. An item may
-// change when the document has an item line of it; one that every pair
-// already reads well beside is never changed. Shared colours are solved
-// together: of one background under six texts and six texts on it, the
-// cheaper side changes. Where no colour can bring a pair to the minimum the
-// pair stays below it and the rest is still solved. The search is greedy
-// over whole items, each moved to the nearest colour that reads well beside
-// all its partners as they stand; a last pass takes each change back as far
-// as the others allow.
+// change when the document has an item line of it. Shared colours are
+// solved together: where all the pairs of a group share one item (every
+// screen of the page is a background under its texts) the group is solved
+// exactly, fewest pairs left below the minimum first, then the least sum;
+// a group of no such shape takes greedy steps over whole items, each moved
+// to the nearest colour that reads well beside all its partners as they
+// stand, and a last pass takes each change back as far as the others allow.
+// A group with no pair below the minimum never changes. Where no colour can
+// bring a pair to the minimum the pair stays below it and the rest is still
+// solved.
 JointFix jointFix(const std::vector<ContrastPair>& pairs, double minimum, Vision vision = Vision::Normal);
 // The same with a minimum of its own for each pair.
 JointFix jointFix(const std::vector<ContrastPair>& pairs, const std::vector<double>& minimums,
