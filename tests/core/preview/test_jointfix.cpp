@@ -301,8 +301,6 @@ TEST(JointFix, MendsPairsThatShareItemsOtherwiseThanAScreen)
             after[change.key] = change.colour;
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             EXPECT_DOUBLE_EQ(fix.ratios[i], contrastRatio(after[pairs[i].textKey], after[pairs[i].backgroundKey]));
-            if (pairs[i].ratio >= 3.0 && !fix.changeOf(pairs[i].textKey) && !fix.changeOf(pairs[i].backgroundKey))
-                continue;
             mended += pairs[i].ratio < 3.0;
         }
     }

@@ -173,8 +173,12 @@ TEST_F(Readability, APairThatOnlyThePreviewDrawsBadlyIsNotListed)
     open(QStringLiteral("// RES_BG = 0xF00F\nRES_BG = 0xFFFF\nMENU_BG = 0xFFFF\nRES_TEXT = 0xF00F\n"));
     platform.listAnswers.push_back(-1);
     check();
-    for (const auto& dialog : platform.dialogs)
-        EXPECT_FALSE(dialog.items.join(u'\n').contains(QStringLiteral("RES_TEXT"))) << dialog.items.join(u'\n').toStdString();
+    // No list at all: every pair with a colour reads, as the box says.
+    EXPECT_TRUE(platform.dialogs.empty()) << platform.dialogs[0].items.join(u'\n').toStdString();
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_TRUE(platform.boxes[0].text.startsWith(
+        QStringLiteral("色が指定されている文字と背景の組み合わせは、すべてコントラスト比 3.00 以上です。")))
+        << platform.boxes[0].text.toStdString();
 }
 
 TEST_F(Readability, SuggestsNothingForItemsWithoutALineTheConsoleReads)
