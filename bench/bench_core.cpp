@@ -190,8 +190,9 @@ void ConvertVer071(benchmark::State& state)
 void SuggestEveryPair(benchmark::State& state)
 {
     const Scheme& s = scheme(70);
+    const std::u16string document = documentOf(s);
     const std::vector<ContrastPair> pairs =
-        contrastPairs(previewPage(documentOf(s), app::baseCaption(), app::kSampleWebAddress));
+        contrastPairs(previewPage(document, app::baseCaption(), app::kSampleWebAddress), document);
     const double minimum = static_cast<double>(state.range(0)) / 10;
     static const double firstCall = [&] {
         const auto start = std::chrono::steady_clock::now();
@@ -217,7 +218,7 @@ void ReadabilityList(benchmark::State& state)
     const double minimum = static_cast<double>(state.range(0)) / 10;
     for (auto _ : state) {
         const std::vector<ContrastPair> below =
-            pairsBelow(contrastPairs(previewPage(document, app::baseCaption(), app::kSampleWebAddress)), minimum);
+            pairsBelow(contrastPairs(previewPage(document, app::baseCaption(), app::kSampleWebAddress), document), minimum);
         for (const ContrastPair& pair : below)
             benchmark::DoNotOptimize(suggestColour(pair, minimum));
     }

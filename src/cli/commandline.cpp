@@ -17,13 +17,15 @@ namespace {
 
 // The commands, in the order the help lists them.
 const Command kCommands[] = {
-    {"check", kContrast | kMinimum | kSuggest | kVision | kFormat | kStrict, 1, -1, 1, -1, false, check},
+    {"check", kContrast | kMinimum | kSuggest | kFix | kVision | kFormat | kStrict | kOutput | kOutputTakesOne, 1, -1,
+     1, -1, false, check},
     {"diff", kFormat | kExact, 2, 2, 2, 2, false, diff},
     {"convert", kForce | kToDir, 2, 2, 1, -1, false, convert},
     {"preview", kOutput | kToDir, 1, 1, 1, -1, false, preview},
     {"normalize", kOutput | kOutputTakesOne, 1, -1, 1, 1, false, normalize},
     {"render", kToDir | kOutput | kOutputOrToDir | kVision | kJobs, 1, 1, 1, -1, true, render},
     {"gallery", kOutput | kOutputNeeded | kVision | kSort | kJobs, 1, 1, 1, 1, true, gallery},
+    {"derive", kLightness | kMinimum | kOutput | kOutputNeeded, 1, 1, 1, 1, false, derive},
 };
 
 // Each thread that draws has fonts and pictures of its own: far more threads
@@ -48,6 +50,9 @@ struct Options {
     QCommandLineOption contrast{QStringLiteral("contrast")};
     QCommandLineOption minimum{QStringLiteral("min"), {}, QStringLiteral("RATIO")};
     QCommandLineOption suggest{QStringLiteral("suggest")};
+    QCommandLineOption fix{QStringLiteral("fix")};
+    QCommandLineOption dark{QStringLiteral("dark")};
+    QCommandLineOption light{QStringLiteral("light")};
     QCommandLineOption format{QStringLiteral("format"), {}, QStringLiteral("FORMAT")};
     QCommandLineOption vision{QStringLiteral("vision"), {}, QStringLiteral("VISION")};
     QCommandLineOption sort{QStringLiteral("sort"), {}, QStringLiteral("ORDER")};
@@ -64,8 +69,8 @@ QString longName(const Options& options, const QString& argument)
     const QString name = argument.section(u'=', 0, 0).remove(QRegularExpression(QStringLiteral("^--?")));
     for (const QCommandLineOption* option :
          {&options.force, &options.toDir, &options.output, &options.contrast, &options.minimum, &options.suggest,
-          &options.format, &options.vision, &options.sort, &options.jobs, &options.strict, &options.exact,
-          &options.help, &options.version}) {
+          &options.fix, &options.dark, &options.light, &options.format, &options.vision, &options.sort,
+          &options.jobs, &options.strict, &options.exact, &options.help, &options.version}) {
         if (option->names().contains(name))
             return QStringLiteral("--") + option->names().constLast();
     }
@@ -78,7 +83,8 @@ QString synopsis()
 {
     return QStringLiteral(
         "使い方:\n"
-        "  tinctora-cli check [--strict] [--contrast [--min RATIO] [--suggest] [--vision VISION]] [--format json] FILE...\n"
+        "  tinctora-cli check [--strict] [--contrast [--min RATIO] [--suggest] [--fix] [--vision VISION]] [--format json] FILE...\n"
+        "  tinctora-cli check --contrast --fix [--min RATIO] [--vision VISION] FILE --output OUT\n"
         "  tinctora-cli diff [--exact] [--format json] A B\n"
         "  tinctora-cli convert [--force] SOURCE DEST\n"
         "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
@@ -88,6 +94,7 @@ QString synopsis()
         "  tinctora-cli normalize FILE...\n"
         "  tinctora-cli render [--vision VISION] [--jobs N] SCHEME... (--output FILE.png | --to-dir DIR)\n"
         "  tinctora-cli gallery [--vision VISION] [--sort contrast] [--jobs N] DIR --output PAGE.html\n"
+        "  tinctora-cli derive (--dark | --light) [--min RATIO] SCHEME --output OUT\n"
         "  tinctora-cli --help\n"
         "  tinctora-cli --version");
 }
@@ -104,8 +111,13 @@ QString helpText()
                             "             行番号とコード付きの警告として1行ずつ表示します。\n"
                             "             --contrastを指定すると、プレビューで文字と背景のコントラスト比が\n"
                             "             RATIO(既定は3.00)に満たない組み合わせを悪い順に表示します。\n"
-                            "             --suggestを指定すると、組み合わせごとに、RATIOに届く色のうち元の色に\n"
-                            "             CIEDE2000で最も近い色(文字か背景の近い方)を提案します。\n"
+                            "             コントラスト比はSorrelブラウザが読む項目の行の色で計算し、プレビューが\n"
+                            "             別の行(コメントなど)の色で表示している項目はその行を示します。\n"
+                            "             --fixを指定すると、すべての組み合わせがRATIOに届く変更の組を、\n"
+                            "             元の色からのCIEDE2000の合計が最も小さくなるように求めて表示します。\n"
+                            "             複数の組み合わせに使われている色は一緒に求めます。修正した配色は\n"
+                            "             --output OUTに書き込みます(読み込んだファイルには書き込みません)。\n"
+                            "             --suggestを指定すると、組み合わせごとにその組の変更を提案します。\n"
                             "             --format jsonを指定すると、結果をファイルごとのJSONの配列で表示します。\n"
                             "  diff       2つのcolor.iniの項目を比べ、色が違う項目と片方にだけある項目を\n"
                             "             表示します。同じ項目が2行あれば行ごとに比べます。\n"
@@ -130,13 +142,19 @@ QString helpText()
                             "  gallery    DIRの.iniファイルをすべて、名前とプレビューの絵と読みやすさの\n"
                             "             確認の結果で1枚のHTMLページ(UTF-8)に並べます。\n"
                             "             --sort contrastを指定すると、読みにくい順に並べます。\n"
+                            "  derive     SCHEMEの色の明度をCIELABで反転し(色相と彩度はできるだけ保ちます)、\n"
+                            "             明るい配色から暗い配色(--dark)を、暗い配色から明るい配色(--light)を\n"
+                            "             作ってOUTに書き込みます。どの組み合わせも元のコントラスト比か\n"
+                            "             RATIOの大きい方に届くように色を直します。\n"
                             "\n"
                             "オプション:\n"
                             "  -f, --force        既にある変換先を上書きします(convert)。\n"
                             "  --to-dir DIR       書き出し先のフォルダーです(convert、preview、render)。\n"
                             "  --contrast         文字と背景のコントラスト比を確かめます(check)。\n"
-                            "  --min RATIO        求めるコントラスト比です。既定は3.00(check --contrast)。\n"
+                            "  --min RATIO        求めるコントラスト比です。既定は3.00(check --contrast、derive)。\n"
                             "  --suggest          読みにくい組み合わせに色を提案します(check --contrast)。\n"
+                            "  --fix              すべての組み合わせを直す変更の組を求めます(check --contrast)。\n"
+                            "  --dark, --light    暗い配色か明るい配色を作ります(derive)。\n"
                             "  --vision VISION    色覚の見え方で描き、確かめます。protanopia(1型2色覚)、\n"
                             "                     deuteranopia(2型2色覚)、tritanopia(3型2色覚)のどれかです\n"
                             "                     (render、gallery、check --contrast)。\n"
@@ -146,7 +164,8 @@ QString helpText()
                             "  --sort ORDER       name(既定、名前順)かcontrast(読みにくい順)です(gallery)。\n"
                             "  --jobs N           絵を並行して描く数です。1から256まで、既定はコアの数\n"
                             "                     (render、gallery)。\n"
-                            "  -o, --output FILE  書き出し先のファイルです(preview、normalize、render、gallery)。\n"
+                            "  -o, --output FILE  書き出し先のファイルです(preview、normalize、render、gallery、\n"
+                            "                     check --fix、derive)。\n"
                             "  -h, --help         このヘルプを表示します。\n"
                             "  -V, --version      バージョンを表示します。\n"
                             "  --                 これより後の引数はすべてファイル名として扱います。\n"
@@ -167,8 +186,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const Options options;
     QCommandLineParser parser;
     parser.addOptions({options.force, options.toDir, options.output, options.contrast, options.minimum,
-                       options.suggest, options.format, options.vision, options.sort, options.jobs, options.strict,
-                       options.exact, options.help, options.version});
+                       options.suggest, options.fix, options.dark, options.light, options.format, options.vision,
+                       options.sort, options.jobs, options.strict, options.exact, options.help, options.version});
     // QCommandLineParser takes the program name first.
     const bool parsed = parser.parse(QStringList{QStringLiteral("tinctora-cli")} + arguments);
     line.help = parser.isSet(options.help);
@@ -216,6 +235,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
     line.contrast = parser.isSet(options.contrast);
     takeValue(options.minimum, line.minimumText);
     line.suggest = parser.isSet(options.suggest);
+    line.fix = parser.isSet(options.fix);
+    line.dark = parser.isSet(options.dark);
+    line.light = parser.isSet(options.light);
     takeValue(options.format, line.formatText);
     takeValue(options.vision, line.visionText);
     takeValue(options.sort, line.sortText);
@@ -239,7 +261,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
     if (command->options & kMinimum) {
         line.minimum = kDefaultMinimumContrast;
-        if (line.minimumText && !line.contrast)
+        if (line.minimumText && (command->options & kContrast) && !line.contrast)
             fail(QStringLiteral("オプション --min は --contrast と一緒に指定してください。"));
         if (line.minimumText) {
             bool number = false;
@@ -254,6 +276,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
         fail(QStringLiteral("オプション --suggest は --contrast と一緒に指定してください。"));
     if ((command->options & kContrast) && line.visionText && !line.contrast)
         fail(QStringLiteral("オプション --vision は --contrast と一緒に指定してください。"));
+    if ((command->options & kFix) && line.fix && !line.contrast)
+        fail(QStringLiteral("オプション --fix は --contrast と一緒に指定してください。"));
+    // check writes one file only: the scheme its fix made.
+    if ((command->options & kFix) && line.output && !line.fix)
+        fail(QStringLiteral("オプション --output は --fix と一緒に指定してください。"));
+    if ((command->options & kLightness) && line.dark == line.light)
+        fail(QStringLiteral("%1 には --dark か --light のどちらかを指定してください。").arg(name));
     if ((command->options & kVision) && line.visionText) {
         if (const auto vision = visionNamed(line.visionText->toStdU16String()))
             line.vision = *vision;
@@ -281,23 +310,29 @@ CommandLine parseCommandLine(const QStringList& arguments)
                      .arg(kMostJobs)
                      .arg(shownFileName(*line.jobsText)));
     }
-    const std::pair<Option, bool> given[] = {{kContrast, line.contrast},
-                                             {kMinimum, line.minimumText.has_value()},
-                                             {kSuggest, line.suggest},
-                                             {kVision, line.visionText.has_value()},
-                                             {kFormat, line.formatText.has_value()},
-                                             {kSort, line.sortText.has_value()},
-                                             {kJobs, line.jobsText.has_value()},
-                                             {kStrict, line.strict},
-                                             {kExact, line.exact},
-                                             {kForce, line.force},
-                                             {kToDir, line.toDir.has_value()},
-                                             {kOutput, line.output.has_value()}};
-    const char* const names[] = {"--contrast", "--min",   "--suggest", "--vision", "--format", "--sort",
-                                 "--jobs",     "--strict", "--exact",  "--force",  "--to-dir", "--output"};
-    for (std::size_t i = 0; i < std::size(given); ++i) {
-        if (given[i].second && !(command->options & given[i].first))
-            fail(QStringLiteral("オプション %1 は %2 では使えません。").arg(QLatin1String(names[i]), name));
+    // Each option given on the line, with the name a refusal shows.
+    struct Given {
+        Option option;
+        bool given;
+        const char* name;
+    };
+    const Given given[] = {{kContrast, line.contrast, "--contrast"},
+                           {kMinimum, line.minimumText.has_value(), "--min"},
+                           {kSuggest, line.suggest, "--suggest"},
+                           {kFix, line.fix, "--fix"},
+                           {kLightness, line.dark || line.light, line.dark ? "--dark" : "--light"},
+                           {kVision, line.visionText.has_value(), "--vision"},
+                           {kFormat, line.formatText.has_value(), "--format"},
+                           {kSort, line.sortText.has_value(), "--sort"},
+                           {kJobs, line.jobsText.has_value(), "--jobs"},
+                           {kStrict, line.strict, "--strict"},
+                           {kExact, line.exact, "--exact"},
+                           {kForce, line.force, "--force"},
+                           {kToDir, line.toDir.has_value(), "--to-dir"},
+                           {kOutput, line.output.has_value(), "--output"}};
+    for (const Given& option : given) {
+        if (option.given && !(command->options & option.option))
+            fail(QStringLiteral("オプション %1 は %2 では使えません。").arg(QLatin1String(option.name), name));
     }
     const int least = line.toDir ? command->leastWithToDir : command->leastOperands;
     const int most = line.toDir ? command->mostWithToDir : command->mostOperands;

@@ -45,6 +45,8 @@ enum Option : unsigned {
     kJobs = 1u << 12,
     kStrict = 1u << 13,
     kExact = 1u << 14,
+    kFix = 1u << 15,
+    kLightness = 1u << 16,  // --dark or --light, one of them
 };
 
 struct CommandLine {
@@ -57,6 +59,9 @@ struct CommandLine {
     std::optional<QString> minimumText;
     double minimum = 0;
     bool suggest = false;
+    bool fix = false;
+    bool dark = false;
+    bool light = false;
     std::optional<QString> formatText;
     bool json = false;  // --format json
     std::optional<QString> visionText;

@@ -15,5 +15,6 @@ int normalize(const CommandLine& line, QIODevice& out, QIODevice& err);
 int render(const CommandLine& line, QIODevice& out, QIODevice& err);
 int gallery(const CommandLine& line, QIODevice& out, QIODevice& err);
 int diff(const CommandLine& line, QIODevice& out, QIODevice& err);
+int derive(const CommandLine& line, QIODevice& out, QIODevice& err);
 
 }  // namespace tinctora::cli

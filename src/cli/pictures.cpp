@@ -86,7 +86,7 @@ QByteArray previewPng(const PictureLayout& layout, const std::u16string& documen
 GalleryRank galleryRank(const std::u16string& text, const GalleryOptions& options)
 {
     GalleryRank rank{true, std::numeric_limits<double>::infinity(), 0};
-    const std::vector<ContrastPair> pairs = contrastPairs(pageOf(text), options.vision);
+    const std::vector<ContrastPair> pairs = contrastPairs(pageOf(text), text, options.vision);
     for (const ContrastPair& pair : pairs)
         rank.worst = std::min(rank.worst, pair.ratio);
     rank.below = pairsBelow(pairs, options.minimum).size();
@@ -119,7 +119,8 @@ std::vector<std::size_t> galleryOrder(const std::vector<GalleryRank>& ranks, con
     return order;
 }
 
-QByteArray galleryHead(const QString& folder, const GalleryOptions& options)
+QByteArray galleryHead(const QString& folderName, const std::vector<GallerySummaryRow>& summary,
+                       const GalleryOptions& options)
 {
     QString html = QStringLiteral(
         "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
@@ -131,24 +132,42 @@ QByteArray galleryHead(const QString& folder, const GalleryOptions& options)
         ".scheme img { display: block; }\n"
         ".scheme p, .scheme ul { font-size: 0.85em; max-width: 640px; }\n"
         ".refused { color: #a00; white-space: pre-wrap; }\n"
+        ".summary { border-collapse: collapse; margin-bottom: 1.5em; }\n"
+        ".summary th, .summary td { border: 1px solid #ccc; padding: 0.2em 0.6em; }\n"
+        ".summary td.number { text-align: right; }\n"
         "</style>\n</head>\n<body>\n<h1>%1</h1>\n")
-                       .arg(folder.toHtmlEscaped());
+                       .arg(folderName.toHtmlEscaped());
     if (options.vision != Vision::Normal)
         html += QStringLiteral("<p>%1の見え方で描いています。</p>\n").arg(visionName(options.vision));
-    html += QStringLiteral("<div class=\"schemes\">\n");
+    html += QStringLiteral("<table class=\"summary\">\n<tr><th>配色</th><th>最も低いコントラスト比</th>"
+                           "<th>コントラスト比 %1 に満たない組み合わせ</th></tr>\n")
+                .arg(qs(ratioText(options.minimum)));
+    for (const GallerySummaryRow& row : summary) {
+        html += QStringLiteral("<tr><td><a href=\"#%1\">%2</a></td>").arg(row.anchor, row.fileName.toHtmlEscaped());
+        if (row.rank->read) {
+            html += QStringLiteral("<td class=\"number\">%1</td><td class=\"number\">%2</td></tr>\n")
+                        .arg(qs(ratioText(row.rank->worst)))
+                        .arg(row.rank->below);
+        } else {
+            html += QStringLiteral("<td colspan=\"2\">読み込めませんでした</td></tr>\n");
+        }
+    }
+    html += QStringLiteral("</table>\n<div class=\"schemes\">\n");
     return html.toUtf8();
 }
 
 QByteArray galleryScheme(const PictureLayout& layout, const GalleryEntry& entry, const GalleryOptions& options)
 {
-    QByteArray part = (QStringLiteral("<div class=\"scheme\">\n<h2>") + entry.fileName.toHtmlEscaped() +
+    QByteArray part = (QStringLiteral("<div class=\"scheme\" id=\"") + entry.anchor + QStringLiteral("\">\n<h2>") +
+                       entry.fileName.toHtmlEscaped() +
                        QStringLiteral("</h2>\n"))
                           .toUtf8();
     if (!entry.refusal.isEmpty()) {
         part += (QStringLiteral("<p class=\"refused\">") + entry.refusal.toHtmlEscaped() + QStringLiteral("</p>\n")).toUtf8();
     } else {
         const PreviewPage page = pageOf(entry.text);
-        const std::vector<ContrastPair> below = pairsBelow(contrastPairs(page, options.vision), options.minimum);
+        const std::vector<ContrastPair> below =
+            pairsBelow(contrastPairs(page, entry.text, options.vision), options.minimum);
         part += (QStringLiteral("<img alt=\"") + entry.fileName.toHtmlEscaped() +
                  QStringLiteral("\" src=\"data:image/png;base64,"))
                     .toUtf8();

@@ -31,6 +31,7 @@ struct GalleryEntry {
     QString fileName;
     std::u16string text;
     QString refusal;  // empty when the scheme was read
+    QString anchor;   // the id of its part, which the summary links to
 };
 
 struct GalleryOptions {
@@ -41,11 +42,23 @@ struct GalleryOptions {
     bool byContrast = false;
 };
 
+struct GalleryRank;
+
+// A line of the gallery's summary: a scheme in the page's order, its
+// readability and the anchor of its part.
+struct GallerySummaryRow {
+    QString fileName;
+    QString anchor;
+    const GalleryRank* rank;
+};
+
 // The gallery: one HTML page (UTF-8) with every scheme's name, its picture
 // (held in the page itself) and its readability at the given minimum, or the
 // reason it was refused. It is written in pieces, so that a folder of any
-// size is never held at once: the head, each scheme's part, the tail.
-QByteArray galleryHead(const QString& folder, const GalleryOptions& options);
+// size is never held at once: the head (the folder's name and a summary
+// table of the schemes, each linked to its part), each scheme's part, the tail.
+QByteArray galleryHead(const QString& folderName, const std::vector<GallerySummaryRow>& summary,
+                       const GalleryOptions& options);
 QByteArray galleryScheme(const PictureLayout& layout, const GalleryEntry& entry, const GalleryOptions& options);
 QByteArray galleryTail();
 

@@ -212,18 +212,23 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
         return true;
     });
     const std::vector<std::size_t> order = galleryOrder(ranks, options);
+    // Each part is named by its place on the page, which the summary links to.
+    const auto anchorOf = [](std::size_t k) { return QStringLiteral("scheme-%1").arg(k + 1); };
+    std::vector<GallerySummaryRow> summary;
+    for (std::size_t k = 0; k < order.size(); ++k)
+        summary.push_back({QFileInfo(listed[shown[order[k]].entry].path).fileName(), anchorOf(k), &ranks[order[k]]});
 
     // Then the pictures, drawn in the page's order and written to it as each
     // is done: the page is never held whole.
     OutputFile page(destination);
     std::optional<FileError> failed = page.open();
     if (!failed)
-        failed = page.append(asView(galleryHead(QDir::toNativeSeparators(QDir(folder).absolutePath()), options)));
+        failed = page.append(asView(galleryHead(QDir(QDir(folder).absolutePath()).dirName(), summary, options)));
     const PictureLayout layout = viewPictureLayout();
     const auto draw = [&](std::size_t k) {
         const Shown& scheme = shown[order[k]];
         const BatchEntry& entry = listed[scheme.entry];
-        GalleryEntry drawn{QFileInfo(entry.path).fileName(), {}, scheme.refusal};
+        GalleryEntry drawn{QFileInfo(entry.path).fileName(), {}, scheme.refusal, anchorOf(k)};
         QString warning;
         if (drawn.refusal.isEmpty()) {
             // Read again rather than held from the first reading: a file

@@ -38,17 +38,19 @@ DocumentLoad SchemeDocument::take(const TextFileText& read)
     // page's own form.
     if (read.error) {
         setState({}, {}, {});
-        return {read.error, ColorIniRead::Error::None, 0};
+        return {read.error, {}};
     }
     m_state = read.state;
-    ColorIniRead document = readColorIni(read.text);
-    if (document.error != ColorIniRead::Error::None) {
-        setState({}, std::move(document.text), {});
-        return {std::nullopt, document.error, document.line};
+    DocumentLoad load{std::nullopt, readColorIni(read.text)};
+    std::u16string text = std::move(load.format.text);
+    load.format.text.clear();
+    if (load.format.error != ColorIniRead::Error::None) {
+        setState({}, std::move(text), {});
+        return load;
     }
-    std::u16string saved = document.text;
-    setState(m_path, std::move(document.text), std::move(saved));
-    return {};
+    std::u16string saved = text;
+    setState(m_path, std::move(text), std::move(saved));
+    return load;
 }
 
 DocumentLoad SchemeDocument::load(const QString& path)

@@ -17,10 +17,11 @@ namespace tinctora {
 
 // How a load ended: the file read and taken, or why not.
 struct DocumentLoad {
-    std::optional<FileError> fileError;                    // the file could not be read
-    ColorIniRead::Error formatError = ColorIniRead::Error::None;  // the format's reader refused it
-    int line = 0;                                          // the refused line, from 1
-    bool ok() const { return !fileError && formatError == ColorIniRead::Error::None; }
+    std::optional<FileError> fileError;  // the file could not be read
+    // What the format's reader said of the text (its error, the refused line
+    // and why); the text itself is the document's.
+    ColorIniRead format;
+    bool ok() const { return !fileError && format.error == ColorIniRead::Error::None; }
 };
 
 // A colour change undone or redone: the lines it set and the list entry it was made on.

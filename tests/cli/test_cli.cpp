@@ -257,7 +257,8 @@ const QString kExample = QStringLiteral("// 例：青=0xFF00, 赤=0xF00F\n");
 
 const QString kSynopsis = QStringLiteral(
     "使い方:\n"
-    "  tinctora-cli check [--strict] [--contrast [--min RATIO] [--suggest] [--vision VISION]] [--format json] FILE...\n"
+    "  tinctora-cli check [--strict] [--contrast [--min RATIO] [--suggest] [--fix] [--vision VISION]] [--format json] FILE...\n"
+    "  tinctora-cli check --contrast --fix [--min RATIO] [--vision VISION] FILE --output OUT\n"
     "  tinctora-cli diff [--exact] [--format json] A B\n"
     "  tinctora-cli convert [--force] SOURCE DEST\n"
     "  tinctora-cli convert [--force] --to-dir DIR SOURCE...\n"
@@ -267,6 +268,7 @@ const QString kSynopsis = QStringLiteral(
     "  tinctora-cli normalize FILE...\n"
     "  tinctora-cli render [--vision VISION] [--jobs N] SCHEME... (--output FILE.png | --to-dir DIR)\n"
     "  tinctora-cli gallery [--vision VISION] [--sort contrast] [--jobs N] DIR --output PAGE.html\n"
+    "  tinctora-cli derive (--dark | --light) [--min RATIO] SCHEME --output OUT\n"
     "  tinctora-cli --help\n"
     "  tinctora-cli --version\n");
 
@@ -1199,7 +1201,7 @@ TEST(CliHelp, PrintsTheUsageAndTheCommandsOnStandardOutput)
         EXPECT_EQ(run.exitCode, 0) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(out.startsWith(kSynopsis + u'\n')) << out.toStdString();
         for (const char* command : {"  check ", "  diff ", "  convert ", "  preview ", "  normalize ", "  render ",
-                                    "  gallery ", "  --suggest ", "  --vision VISION ", "  --format FORMAT ",
+                                    "  gallery ", "  derive ", "  --suggest ", "  --fix ", "  --dark, --light ", "  --vision VISION ", "  --format FORMAT ",
                                     "  --sort ORDER ", "  --jobs N "})
             EXPECT_TRUE(out.contains(QString::fromLatin1(command))) << command;
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();

@@ -156,9 +156,11 @@ TEST_F(Report, ContrastPairsCarryTheirValuesRatiosAndSuggestions)
     }
     EXPECT_EQ(redOnRed["section"], QStringLiteral("レス本文"));
     EXPECT_EQ(redOnRed["text"].toObject(),
-              (QJsonObject{{"key", "RES_TEXT"}, {"value", "0xF00F"}, {"previewLine", 3}, {"itemLine", 3}, {"stray", false}}));
+              (QJsonObject{{"key", "RES_TEXT"}, {"value", "0xF00F"}, {"colour", "#F00000"}, {"previewLine", 3},
+                           {"itemLine", 3}, {"stray", false}}));
     EXPECT_EQ(redOnRed["background"].toObject(),
-              (QJsonObject{{"key", "RES_BG"}, {"value", "0xF00F"}, {"previewLine", 2}, {"itemLine", 2}, {"stray", false}}));
+              (QJsonObject{{"key", "RES_BG"}, {"value", "0xF00F"}, {"colour", "#F00000"}, {"previewLine", 2},
+                           {"itemLine", 2}, {"stray", false}}));
     EXPECT_EQ(redOnRed["ratio"].toDouble(), 1.0);
     const QJsonObject suggestion = redOnRed["suggestion"].toObject();
     EXPECT_TRUE(suggestion["key"].toString() == u"RES_TEXT" || suggestion["key"].toString() == u"RES_BG");
@@ -168,14 +170,16 @@ TEST_F(Report, ContrastPairsCarryTheirValuesRatiosAndSuggestions)
     // A key the scheme lacks has no value and no line.
     EXPECT_EQ(bar["text"].toObject(), (QJsonObject{{"key", "RES_BAR_SLIDER"},
                                                     {"value", QJsonValue(QJsonValue::Null)},
+                                                    {"colour", "#000000"},
                                                     {"previewLine", QJsonValue(QJsonValue::Null)},
                                                     {"itemLine", QJsonValue(QJsonValue::Null)},
                                                     {"stray", false}}));
     EXPECT_TRUE(bar["background"].toObject()["value"].isNull());
 }
 
-// A pair drawn from another line than the console reads carries both lines;
-// a value that is not four digits is given as written, not as null.
+// A pair drawn from another line than the console reads carries both lines
+// and the console's value and colour, with the note; a value that is not four
+// digits is given as written, not as null, and is drawn black.
 TEST_F(Report, ContrastPairsCarryTheirLinesAndValuesAsWritten)
 {
     const QString path = dir.writeLines(
@@ -189,9 +193,16 @@ TEST_F(Report, ContrastPairsCarryTheirLinesAndValuesAsWritten)
     }
     ASSERT_FALSE(pair.isEmpty());
     EXPECT_EQ(pair["text"].toObject(),
-              (QJsonObject{{"key", "RES_TEXT"}, {"value", "0xF00F"}, {"previewLine", 2}, {"itemLine", 4}, {"stray", true}}));
+              (QJsonObject{{"key", "RES_TEXT"},
+                           {"value", "0xFEEE"},
+                           {"colour", "#E0E0E0"},
+                           {"previewLine", 2},
+                           {"itemLine", 4},
+                           {"stray", true},
+                           {"note", "プレビューは2行目の色で表示しています(Sorrelブラウザは4行目の項目を読みます)。"}}));
     EXPECT_EQ(pair["background"].toObject(),
-              (QJsonObject{{"key", "RES_BG"}, {"value", "0xEEE"}, {"previewLine", 3}, {"itemLine", 3}, {"stray", false}}));
+              (QJsonObject{{"key", "RES_BG"}, {"value", "0xEEE"}, {"colour", "#000000"}, {"previewLine", 3},
+                           {"itemLine", 3}, {"stray", false}}));
 }
 
 // The lines a save writes in other bytes are named with --contrast too.

@@ -183,7 +183,7 @@ TEST(Gallery, ShowsEverySchemeOfTheFolderAndNothingElse)
     EXPECT_EQ(names, (QStringList{QStringLiteral("b&amp;w.ini"), QStringLiteral("broken.ini"), QStringLiteral("夜.ini")}));
     EXPECT_EQ(html.count(QStringLiteral("<img ")), 2);
     EXPECT_EQ(html.count(QStringLiteral("class=\"refused\"")), 1);
-    EXPECT_TRUE(html.contains(QStringLiteral("1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000")));
+    EXPECT_TRUE(html.contains(QStringLiteral("1.00  レス本文  RES_TEXT 0xF00F #F00000 / RES_BG 0xF00F #F00000")));
 
     // Each picture is the one render draws for the scheme.
     const qsizetype at = html.indexOf(QStringLiteral("data:image/png;base64,")) + 22;
@@ -242,7 +242,7 @@ TEST(Gallery, SortedByContrastPutsTheLeastReadableSchemeFirst)
     dir.writeLines(QStringLiteral("b.ini"), QStringLiteral("not a scheme\n"));
     QString dim = kHeader + QStringLiteral("MENU_TEXT = 0xF555\n");
     QString readable = kHeader;
-    for (const ContrastPair& p : contrastPairs(previewPage(u"", u"", u""))) {
+    for (const ContrastPair& p : contrastPairs(previewPage(u"", u"", u""), u"")) {
         dim += qs(p.textKey) + QStringLiteral(" = 0xFFFF\n") + qs(p.backgroundKey) + QStringLiteral(" = 0xF000\n");
         readable += qs(p.textKey) + QStringLiteral(" = 0xF000\n") + qs(p.backgroundKey) + QStringLiteral(" = 0xFFFF\n");
     }
@@ -255,6 +255,48 @@ TEST(Gallery, SortedByContrastPutsTheLeastReadableSchemeFirst)
                           QStringLiteral("contrast")});
     EXPECT_EQ(r.exitCode, 1) << "the refused scheme is named";
     EXPECT_EQ(headings(page), (QStringList{"a.ini", "d.ini", "c.ini", "b.ini"}));
+}
+
+TEST(Gallery, OpensWithASummaryOfTheSchemesInThePagesOrderLinkedToTheirParts)
+{
+    test::ProgramFolder dir;
+    dir.writeLines(QStringLiteral("a.ini"), kHeader + QStringLiteral("RES_BG = 0xF00F\nRES_TEXT = 0xF00F\n"));
+    dir.writeLines(QStringLiteral("b.ini"), QStringLiteral("not a scheme\n"));
+    QString readable = kHeader;
+    for (const ContrastPair& p : contrastPairs(previewPage(u"", u"", u""), u""))
+        readable += qs(p.textKey) + QStringLiteral(" = 0xF000\n") + qs(p.backgroundKey) + QStringLiteral(" = 0xFFFF\n");
+    dir.writeLines(QStringLiteral("c.ini"), readable);
+    const QString page = dir.file(QStringLiteral("page.html"));
+    run({QStringLiteral("gallery"), dir.path(), QStringLiteral("-o"), page, QStringLiteral("--sort"), QStringLiteral("contrast")});
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    // The folder by its name, not its absolute path.
+    const QString folder = QDir(dir.path()).dirName();
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>") + folder + QStringLiteral("</title>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<h1>") + folder + QStringLiteral("</h1>")));
+    // The table comes before the first picture, one row per scheme in the page's order.
+    const qsizetype table = html.indexOf(QStringLiteral("<table class=\"summary\">"));
+    ASSERT_GE(table, 0);
+    EXPECT_FALSE(html.left(html.indexOf(QStringLiteral("<div class=\"schemes\">"))).contains(dir.path()))
+        << "no absolute path on the first screen";
+    EXPECT_LT(table, html.indexOf(QStringLiteral("<img ")));
+    const QRegularExpression row(QStringLiteral("<tr><td><a href=\"#([^\"]+)\">([^<]+)</a></td><td[^>]*>([^<]+)</td>(?:<td[^>]*>([^<]+)</td>)?</tr>"));
+    QStringList rows;
+    for (auto it = row.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        rows << m.captured(2) + u' ' + m.captured(3) + u' ' + m.captured(4);
+        // Each link leads to that scheme's part.
+        const qsizetype part = html.indexOf(QStringLiteral("<div class=\"scheme\" id=\"") + m.captured(1) + QStringLiteral("\">\n<h2>") +
+                                            m.captured(2) + QStringLiteral("</h2>"));
+        EXPECT_GT(part, table) << m.captured(1).toStdString();
+    }
+    // Red on red is 1.00 with the missing items' black on black; the readable one 18.43 with none below.
+    QString redLines = kHeader + QStringLiteral("RES_BG = 0xF00F\nRES_TEXT = 0xF00F\n");
+    const std::u16string red = redLines.replace(u'\n', QStringLiteral("\r\n")).toStdU16String();
+    const std::size_t below = pairsBelow(contrastPairs(previewPage(red, u"", u""), red), 3.0).size();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("a.ini 1.00 %1").arg(below), QStringLiteral("c.ini 18.42 0"),
+                                 QStringLiteral("b.ini 読み込めませんでした ")}));
 }
 
 TEST(Gallery, WithAVisionSaysWhichAndShowsItsPictures)

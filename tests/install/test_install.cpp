@@ -221,7 +221,8 @@ TEST_F(Installed, TheBashCompletionOffersCommandsAndTheirOptions)
         {{"tinctora-cli", "convert", "--"}, "--force --to-dir --help --"},
         {{"tinctora-cli", "--force", "convert", "-"}, "--force -f --to-dir --help --"},
         {{"tinctora-cli", "preview", "a.ini", "-"}, "--output -o --to-dir --help --"},
-        {{"tinctora-cli", "check", "-"}, "--strict --contrast --min --suggest --vision --format --help --"},
+        {{"tinctora-cli", "check", "-"}, "--strict --contrast --min --suggest --fix --output -o --vision --format --help --"},
+        {{"tinctora-cli", "derive", "-"}, "--dark --light --min --output -o --help --"},
         {{"tinctora-cli", "diff", "a.ini", "-"}, "--exact --format --help --"},
         // A ratio follows --min: nothing to offer.
         {{"tinctora-cli", "check", "--contrast", "--min", ""}, ""},

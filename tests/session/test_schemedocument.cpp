@@ -48,7 +48,7 @@ TEST_P(Load, TakesTheFileOrLeavesNoDocument)
     const DocumentLoad load = document.load(path);
     EXPECT_EQ(load.ok(), c.ok);
     EXPECT_EQ(load.fileError.has_value(), c.fileError);
-    EXPECT_EQ(load.formatError, c.formatError);
+    EXPECT_EQ(load.format.error, c.formatError);
     EXPECT_EQ(document.text(), c.text);
     // A refused file is no document: nothing to save or change.
     EXPECT_EQ(document.path(), c.ok ? path : QString());

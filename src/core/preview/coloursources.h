@@ -35,6 +35,24 @@ private:
     std::vector<std::u16string> m_keys;  // sorted
 };
 
+// What the board reader takes for a key of the page: the key's first item
+// line, as the preview would draw it were that line the first place the key
+// stands. A key without an item line is drawn black, by both.
+struct ItemColour {
+    std::optional<std::size_t> line;     // from 1
+    std::optional<std::u16string> value; // as the line writes it ("0xF422")
+    std::u16string colour;               // RRGGBB
+    // Where the preview takes the key's colour from instead, if not from this line.
+    std::optional<ColourSource> stray;
+};
+
+// The item colours of the page's keys, indexed as page.keys.
+std::vector<ItemColour> itemColours(const PreviewPage& page, std::u16string_view documentText);
+
+// A note on a key whose preview colour comes from another line:
+// "プレビューは2行目の色で表示しています(Sorrelブラウザは3行目の項目を読みます)。"
+std::u16string colourSourceNote(const ColourSource& source);
+
 // The colour value the preview's colour of a key comes from, as the document
 // writes it ("0xF422"): the "0x" of the found line and the four characters
 // after it. Nothing when the page draws the key black for want of a colour.

@@ -38,9 +38,9 @@ double contrastRatio(std::u16string_view colour1, std::u16string_view colour2)
     return contrastRatioOfLuminances(relativeLuminance(colour1), relativeLuminance(colour2));
 }
 
-std::vector<ContrastPair> contrastPairs(const PreviewPage& page, Vision vision)
+std::vector<ContrastPair> contrastPairs(const PreviewPage& page, std::u16string_view documentText, Vision vision)
 {
-    const std::u16string_view text = page.text;
+    const std::vector<ItemColour> console = itemColours(page, documentText);
     std::vector<ContrastPair> pairs;
     std::u16string section;
     forEachPageTag(page, [&](const PageTag& tag) {
@@ -55,6 +55,8 @@ std::vector<ContrastPair> contrastPairs(const PreviewPage& page, Vision vision)
         const PreviewPage::Slot& backgroundSlot = page.colourSlots[*tag.background];
         const std::u16string& textKey = page.keys[textSlot.key].name;
         const std::u16string& backgroundKey = page.keys[backgroundSlot.key].name;
+        const ItemColour& text = console[textSlot.key];
+        const ItemColour& background = console[backgroundSlot.key];
         const bool listed = std::any_of(pairs.begin(), pairs.end(), [&](const ContrastPair& p) {
             return p.section == section && p.textKey == textKey && p.backgroundKey == backgroundKey;
         });
@@ -64,38 +66,79 @@ std::vector<ContrastPair> contrastPairs(const PreviewPage& page, Vision vision)
         pair.section = section;
         pair.textKey = textKey;
         pair.backgroundKey = backgroundKey;
-        pair.pageTextColour = text.substr(textSlot.position, 6);
-        pair.pageBackgroundColour = text.substr(backgroundSlot.position, 6);
-        pair.textColour = seenColour(vision, pair.pageTextColour);
-        pair.backgroundColour = seenColour(vision, pair.pageBackgroundColour);
+        pair.consoleTextColour = text.colour;
+        pair.consoleBackgroundColour = background.colour;
+        pair.textValue = text.value;
+        pair.backgroundValue = background.value;
+        pair.textLine = text.line;
+        pair.backgroundLine = background.line;
+        pair.textSource = text.stray;
+        pair.backgroundSource = background.stray;
+        pair.textColour = seenColour(vision, pair.consoleTextColour);
+        pair.backgroundColour = seenColour(vision, pair.consoleBackgroundColour);
         pair.ratio = contrastRatio(pair.textColour, pair.backgroundColour);
         pairs.push_back(std::move(pair));
     });
     return pairs;
 }
 
+std::vector<std::size_t> pairIndicesBelow(const std::vector<ContrastPair>& pairs, double minimum)
+{
+    std::vector<std::size_t> below;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].ratio < minimum)
+            below.push_back(i);
+    }
+    std::stable_sort(below.begin(), below.end(), [&](std::size_t a, std::size_t b) { return pairs[a].ratio < pairs[b].ratio; });
+    return below;
+}
+
 std::vector<ContrastPair> pairsBelow(std::vector<ContrastPair> pairs, double minimum)
 {
-    std::erase_if(pairs, [minimum](const ContrastPair& p) { return !(p.ratio < minimum); });
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const ContrastPair& a, const ContrastPair& b) { return a.ratio < b.ratio; });
-    return pairs;
+    std::vector<ContrastPair> below;
+    for (const std::size_t i : pairIndicesBelow(pairs, minimum))
+        below.push_back(std::move(pairs[i]));
+    return below;
+}
+
+std::u16string colourNotation(const std::optional<std::u16string>& value, std::u16string_view colour)
+{
+    std::u16string text = value ? *value + u" #" : u"#";
+    text += colour;
+    return text;
 }
 
 std::u16string pairLine(const ContrastPair& pair)
 {
+    auto shown = [](const std::optional<std::u16string>& value, const std::u16string& console,
+                    const std::u16string& seen) {
+        std::u16string text = colourNotation(value, console);
+        if (seen != console)
+            text += u" (見え方 #" + seen + u")";
+        return text;
+    };
     std::u16string line = ratioText(pair.ratio);
     line += u"  ";
     line += pair.section;
     line += u"  ";
     line += pair.textKey;
-    line += u" #";
-    line += pair.textColour;
+    line += u' ';
+    line += shown(pair.textValue, pair.consoleTextColour, pair.textColour);
     line += u" / ";
     line += pair.backgroundKey;
-    line += u" #";
-    line += pair.backgroundColour;
+    line += u' ';
+    line += shown(pair.backgroundValue, pair.consoleBackgroundColour, pair.backgroundColour);
     return line;
+}
+
+std::vector<std::u16string> pairSourceNotes(const ContrastPair& pair)
+{
+    std::vector<std::u16string> notes;
+    for (const std::optional<ColourSource>* source : {&pair.textSource, &pair.backgroundSource}) {
+        if (*source)
+            notes.push_back((*source)->key + u": " + colourSourceNote(**source));
+    }
+    return notes;
 }
 
 std::u16string ratioText(double ratio)

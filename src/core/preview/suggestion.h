@@ -16,7 +16,7 @@ struct ColourSuggestion {
     std::u16string digits;       // blue, green and red, upper case, as the colour commands take them
     std::u16string colour;       // RRGGBB as the page draws the new digits
     double ratio = 0;            // of the pair with the new colour, as the reader sees it
-    double difference = 0;       // CIEDE2000 from the colour the page draws now
+    double difference = 0;       // CIEDE2000 from the colour the board reader draws now
 };
 
 // The console colour (a digit d a channel, drawn as d×16) that reaches the

@@ -162,19 +162,12 @@ struct ReadabilityList {
 ReadabilityList readabilityList(const std::u16string& documentText, const PreviewPage& page, double minimum)
 {
     ReadabilityList list;
-    const std::vector<ColourSource> stray = strayColourSources(page, documentText);
-    // Only an item whose own line the preview reads can take a colour that
-    // shows there.
-    const ItemLineReader reader(page, documentText);
-    auto strayNote = [&](const std::u16string& key) {
-        for (const ColourSource& source : stray) {
-            if (source.key == key)
-                return qs(key) + QStringLiteral(": ") + strayColourNote(source);
-        }
-        return QString();
-    };
+    // The ratios are the board reader's, from the item lines. Each row's
+    // suggestion is one colour, applied alone: the nearest that mends its pair.
+    const std::vector<ContrastPair> pairs = contrastPairs(page, documentText);
     auto lacks = [&](const std::u16string& key) { return tinctora::PreviewColorOf(documentText, key).empty(); };
-    for (ContrastPair& pair : pairsBelow(contrastPairs(page), minimum)) {
+    for (const std::size_t i : pairIndicesBelow(pairs, minimum)) {
+        const ContrastPair& pair = pairs[i];
         // A pair of two items the scheme lacks is black on black: the items
         // are named once below the list instead.
         if (lacks(pair.textKey) && lacks(pair.backgroundKey)) {
@@ -184,27 +177,27 @@ ReadabilityList readabilityList(const std::u16string& documentText, const Previe
             }
             continue;
         }
-        const bool textMayChange = reader.readsItemLine(pair.textKey);
-        const bool backgroundMayChange = reader.readsItemLine(pair.backgroundKey);
+        // Only an item with a line of its own can take a colour the console reads.
+        const bool textMayChange = pair.textValue.has_value();
+        const bool backgroundMayChange = pair.backgroundValue.has_value();
         auto suggestion = suggestColour(pair, minimum, Vision::Normal, textMayChange, backgroundMayChange);
         ReadabilityRow row{qs(pairLine(pair)), {}, suggestion.has_value(), {}};
         if (suggestion) {
             row.suggestion = qs(suggestion->key) + QStringLiteral(" = ") +
-                             qs(valueWithDigits(documentText, suggestion->key, suggestion->digits)) + QStringLiteral(" (") +
-                             qs(ratioText(suggestion->ratio)) + u')';
+                             qs(colourNotation(valueWithDigits(documentText, suggestion->key, suggestion->digits),
+                                               suggestion->colour)) +
+                             QStringLiteral(" (") + qs(ratioText(suggestion->ratio)) + u')';
         } else if (textMayChange || backgroundMayChange) {
             row.suggestion = QStringLiteral("届く色はありません");
         } else {
             row.suggestion = QStringLiteral("変えられる項目がありません");
         }
         QStringList notes;
-        for (const std::u16string* key : {&pair.textKey, &pair.backgroundKey}) {
-            if (const QString note = strayNote(*key); !note.isEmpty())
-                notes << note;
-        }
+        for (const std::u16string& note : pairSourceNotes(pair))
+            notes << qs(note);
         row.note = notes.join(QStringLiteral("\r\n"));
         list.rows << row;
-        list.pairs.push_back(std::move(pair));
+        list.pairs.push_back(pair);
         list.suggestions.push_back(std::move(suggestion));
     }
     // The page's order of the keys, not the order in which pairs came up.

@@ -18,12 +18,7 @@ namespace tinctora {
 
 QString strayColourNote(const ColourSource& source)
 {
-    if (source.itemLine) {
-        return QStringLiteral("プレビューは%1行目の色で表示しています(Sorrelブラウザは%2行目の項目を読みます)。")
-            .arg(QString::number(source.previewLine), QString::number(*source.itemLine));
-    }
-    return QStringLiteral("プレビューは%1行目の色で表示しています(この項目の行はありません)。")
-        .arg(QString::number(source.previewLine));
+    return qs(colourSourceNote(source));
 }
 
 std::u16string Form1::PreviewColorOf(std::u16string_view key) const

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tinctora {
 namespace {
 
@@ -128,6 +130,68 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"missing", u"RES_TEXT = 0xF422\r\n", u"RES_BG", std::nullopt},
                       ValueCase{"no_0x_short_line", u"AB123\r\n", u"AB", u"AB123"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ItemColourCase {
+    const char* name;
+    std::u16string document;
+    std::u16string key;
+    std::optional<std::size_t> line;
+    std::optional<std::u16string> value;
+    std::u16string colour;
+    std::optional<std::size_t> previewLine;  // set: the preview takes the key from this line
+};
+
+void PrintTo(const ItemColourCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ItemColours : public ::testing::TestWithParam<ItemColourCase> {};
+
+TEST_P(ItemColours, AreWhatTheBoardReaderTakesFromTheKeysItemLine)
+{
+    const ItemColourCase& c = GetParam();
+    const PreviewPage page = previewPage(c.document, u"", u"");
+    const std::vector<ItemColour> colours = itemColours(page, c.document);
+    ASSERT_EQ(colours.size(), page.keys.size());
+    const auto key = std::find_if(page.keys.begin(), page.keys.end(), [&](const PreviewPage::Key& k) { return k.name == c.key; });
+    ASSERT_NE(key, page.keys.end());
+    const ItemColour& colour = colours[static_cast<std::size_t>(key - page.keys.begin())];
+    EXPECT_EQ(colour.line, c.line);
+    EXPECT_EQ(colour.value, c.value);
+    EXPECT_EQ(colour.colour, c.colour);
+    EXPECT_EQ(colour.stray.has_value(), c.previewLine.has_value());
+    if (colour.stray && c.previewLine) {
+        EXPECT_EQ(colour.stray->previewLine, *c.previewLine);
+        EXPECT_EQ(colour.stray->itemLine, c.line);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ItemColours,
+    ::testing::Values(
+        ItemColourCase{"own_line", documentOf({u"RES_BG = 0xF422"}), u"RES_BG", 2, u"0xF422", u"202040", std::nullopt},
+        // The preview draws the comment's colour; the board reader reads line 3.
+        ItemColourCase{"comment_first", documentOf({u"// RES_BG = 0xFEEE", u"RES_BG = 0xF422"}), u"RES_BG", 3, u"0xF422",
+                       u"202040", 2},
+        // A longer key that comes first is no line of this key.
+        ItemColourCase{"longer_key_first", documentOf({u"RES_ID_HEAD_2 = 0xF00F", u"RES_ID_HEAD = 0xF0F0"}), u"RES_ID_HEAD",
+                       3, u"0xF0F0", u"00F000", 2},
+        // Only the first item line counts.
+        ItemColourCase{"two_lines", documentOf({u"RES_BG = 0xF111", u"RES_BG = 0xF222"}), u"RES_BG", 2, u"0xF111",
+                       u"101010", std::nullopt},
+        // No item line: drawn black, with no value; a comment alone is what the preview takes.
+        ItemColourCase{"comment_only", documentOf({u"// RES_BG = 0xFFFF"}), u"RES_BG", std::nullopt, std::nullopt,
+                       u"000000", 2},
+        ItemColourCase{"missing", documentOf({u"RES_TEXT = 0xFFFF"}), u"RES_BG", std::nullopt, std::nullopt, u"000000",
+                       std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ColourSourceNote, NamesBothLinesOrThatThereIsNoItemLine)
+{
+    EXPECT_EQ(colourSourceNote({u"RES_BG", 2, 3}), u"プレビューは2行目の色で表示しています(Sorrelブラウザは3行目の項目を読みます)。");
+    EXPECT_EQ(colourSourceNote({u"RES_BG", 12, std::nullopt}), u"プレビューは12行目の色で表示しています(この項目の行はありません)。");
+}
 
 }  // namespace
 }  // namespace tinctora

@@ -62,6 +62,11 @@ PreviewPage pageOf(const std::u16string& scheme)
     return previewPage(scheme, u"Tinctora Version 0.2.0", u"http://example.invalid/");
 }
 
+std::vector<ContrastPair> pairsOf(const std::u16string& scheme, Vision vision = Vision::Normal)
+{
+    return contrastPairs(pageOf(scheme), scheme, vision);
+}
+
 const ContrastPair* find(const std::vector<ContrastPair>& pairs, std::u16string_view section,
                          std::u16string_view text, std::u16string_view background)
 {
@@ -73,7 +78,7 @@ const ContrastPair* find(const std::vector<ContrastPair>& pairs, std::u16string_
 
 TEST(ContrastPairs, FollowTheNestingOfThePage)
 {
-    const std::vector<ContrastPair> pairs = contrastPairs(pageOf(schemeOf({})));
+    const std::vector<ContrastPair> pairs = pairsOf(schemeOf({}));
     struct Expected {
         std::u16string_view section, text, background;
     };
@@ -111,7 +116,7 @@ TEST(ContrastPairs, FollowTheNestingOfThePage)
 TEST(ContrastPairs, EveryTextSlotOfThePageIsInAPair)
 {
     const PreviewPage page = pageOf(schemeOf({}));
-    const std::vector<ContrastPair> pairs = contrastPairs(page);
+    const std::vector<ContrastPair> pairs = contrastPairs(page, schemeOf({}));
     for (const PreviewPage::Slot& slot : page.colourSlots) {
         if (page.text.substr(slot.position - 14, 14) != u"<font color=\"#")
             continue;
@@ -123,7 +128,7 @@ TEST(ContrastPairs, EveryTextSlotOfThePageIsInAPair)
 
 TEST(ContrastPairs, ATextInTheColourOfItsBackgroundHasRatioOne)
 {
-    const std::vector<ContrastPair> pairs = contrastPairs(pageOf(schemeOf({{u"RES_BG", u"00F"}, {u"RES_TEXT", u"00F"}})));
+    const std::vector<ContrastPair> pairs = pairsOf(schemeOf({{u"RES_BG", u"00F"}, {u"RES_TEXT", u"00F"}}));
     const ContrastPair* pair = find(pairs, u"レス本文", u"RES_TEXT", u"RES_BG");
     ASSERT_NE(pair, nullptr);
     EXPECT_EQ(pair->textColour, u"F00000");
@@ -141,8 +146,7 @@ TEST(ContrastPairs, ATextInTheColourOfItsBackgroundHasRatioOne)
 TEST(ContrastPairs, BlackOnWhiteEverywhereReachesTwentyOne)
 {
     std::vector<std::pair<std::u16string, std::u16string>> items;
-    const PreviewPage plain = pageOf(schemeOf({}));
-    const std::vector<ContrastPair> pairs = contrastPairs(plain);
+    const std::vector<ContrastPair> pairs = pairsOf(schemeOf({}));
     std::set<std::u16string> texts, backgrounds;
     for (const ContrastPair& p : pairs) {
         texts.insert(p.textKey);
@@ -152,7 +156,7 @@ TEST(ContrastPairs, BlackOnWhiteEverywhereReachesTwentyOne)
         items.push_back({key, u"FFF"});
     for (const auto& key : texts)
         items.push_back({key, u"000"});
-    const std::vector<ContrastPair> white = contrastPairs(pageOf(schemeOf(items)));
+    const std::vector<ContrastPair> white = pairsOf(schemeOf(items));
     ASSERT_EQ(white.size(), pairs.size());
     for (const ContrastPair& p : white) {
         EXPECT_EQ(p.backgroundColour, u"F0F0F0");
@@ -165,17 +169,17 @@ TEST(ContrastPairs, BlackOnWhiteEverywhereReachesTwentyOne)
 TEST(ContrastPairs, WithADeficiencyTakeTheColoursThatReaderSees)
 {
     // Red text on a blue background: a protanope sees the red darker.
-    const PreviewPage page = pageOf(schemeOf({{u"RES_BG", u"F00"}, {u"RES_TEXT", u"00F"}}));
-    const std::vector<ContrastPair> plain = contrastPairs(page);
+    const std::u16string scheme = schemeOf({{u"RES_BG", u"F00"}, {u"RES_TEXT", u"00F"}});
+    const std::vector<ContrastPair> plain = pairsOf(scheme);
     const ContrastPair* normal = find(plain, u"レス本文", u"RES_TEXT", u"RES_BG");
-    const std::vector<ContrastPair> protan = contrastPairs(page, Vision::Protanopia);
+    const std::vector<ContrastPair> protan = pairsOf(scheme, Vision::Protanopia);
     const ContrastPair* seen = find(protan, u"レス本文", u"RES_TEXT", u"RES_BG");
     ASSERT_NE(normal, nullptr);
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(normal->textColour, u"F00000");
-    EXPECT_EQ(normal->pageTextColour, u"F00000");
-    EXPECT_EQ(seen->pageTextColour, u"F00000");
-    EXPECT_EQ(seen->pageBackgroundColour, u"0000F0");
+    EXPECT_EQ(normal->consoleTextColour, u"F00000");
+    EXPECT_EQ(seen->consoleTextColour, u"F00000");
+    EXPECT_EQ(seen->consoleBackgroundColour, u"0000F0");
     EXPECT_EQ(seen->textColour, seenColour(Vision::Protanopia, u"F00000"));
     EXPECT_EQ(seen->backgroundColour, seenColour(Vision::Protanopia, u"0000F0"));
     EXPECT_NE(seen->textColour, normal->textColour);
@@ -183,6 +187,61 @@ TEST(ContrastPairs, WithADeficiencyTakeTheColoursThatReaderSees)
     EXPECT_NE(seen->ratio, normal->ratio);
     // Every pair of the page is there, whatever the vision.
     EXPECT_EQ(protan.size(), plain.size());
+}
+
+TEST(ContrastPairs, TakeTheColoursOfTheItemLinesTheBoardReaderReads)
+{
+    // The comment's white is what the preview draws; the console reads red.
+    std::u16string scheme = schemeOf({{u"RES_TEXT", u"00F"}});
+    scheme += u"// RES_BG = 0xFFFF\r\nRES_BG = 0xF00F\r\n";
+    const std::vector<ContrastPair> pairs = pairsOf(scheme);
+    const ContrastPair* pair = find(pairs, u"レス本文", u"RES_TEXT", u"RES_BG");
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->backgroundColour, u"F00000");
+    EXPECT_EQ(pair->backgroundValue, u"0xF00F");
+    EXPECT_DOUBLE_EQ(pair->ratio, 1.0);
+    ASSERT_TRUE(pair->backgroundSource);
+    EXPECT_EQ(pair->backgroundSource->previewLine, 3u);
+    EXPECT_EQ(pair->backgroundSource->itemLine, 4u);
+    EXPECT_FALSE(pair->textSource);
+    EXPECT_EQ(pairSourceNotes(*pair),
+              std::vector<std::u16string>{u"RES_BG: プレビューは3行目の色で表示しています(Sorrelブラウザは4行目の項目を読みます)。"});
+    // And the page itself still draws the comment's colour.
+    EXPECT_NE(previewPageText(scheme, u"", u"").find(u"#F0F0F0"), std::u16string::npos);
+}
+
+struct NotationCase {
+    std::optional<std::u16string> value;
+    std::u16string colour;
+    std::u16string shown;
+};
+
+class Notation : public ::testing::TestWithParam<NotationCase> {};
+
+TEST_P(Notation, IsTheValueAsTheFileWritesItWithTheColourBeside)
+{
+    EXPECT_EQ(colourNotation(GetParam().value, GetParam().colour), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Notation,
+                         ::testing::Values(NotationCase{u"0xF422", u"202040", u"0xF422 #202040"},
+                                           // The file's own case and alpha digit are kept.
+                                           NotationCase{u"0xeabc", u"C0B0A0", u"0xeabc #C0B0A0"},
+                                           // An item without a line has no value to show.
+                                           NotationCase{std::nullopt, u"000000", u"#000000"}));
+
+TEST(PairLine, ShowsBothItemsInTheOneNotationAndWhatAReaderWithADeficiencySees)
+{
+    const std::u16string scheme = schemeOf({{u"RES_BG", u"000"}, {u"RES_TEXT", u"00F"}});
+    const std::vector<ContrastPair> plain = pairsOf(scheme);
+    const ContrastPair* normal = find(plain, u"レス本文", u"RES_TEXT", u"RES_BG");
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(pairLine(*normal), u"4.70  レス本文  RES_TEXT 0xF00F #F00000 / RES_BG 0xF000 #000000");
+    const std::vector<ContrastPair> protan = pairsOf(scheme, Vision::Protanopia);
+    const ContrastPair* seen = find(protan, u"レス本文", u"RES_TEXT", u"RES_BG");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(pairLine(*seen), ratioText(seen->ratio) + u"  レス本文  RES_TEXT 0xF00F #F00000 (見え方 #" +
+                                   seenColour(Vision::Protanopia, u"F00000") + u") / RES_BG 0xF000 #000000");
 }
 
 }  // namespace

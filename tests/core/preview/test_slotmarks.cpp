@@ -98,7 +98,7 @@ TEST(MarksOfThePage, AgreeWithTheReadabilityChecksPairs)
     const std::u16string scheme = u"// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\r\n";
     const PreviewPage page = previewPage(scheme, u"Tinctora Version 0.2.0", u"http://bbs.tinctora.example/");
     const std::vector<SlotMark> marks = slotMarks(page);
-    const std::vector<ContrastPair> pairs = contrastPairs(page);
+    const std::vector<ContrastPair> pairs = contrastPairs(page, scheme);
     auto keyOf = [&](const SlotMark& m) { return page.keys[page.colourSlots[m.slot].key].name; };
 
     std::size_t texts = 0, cells = 0;

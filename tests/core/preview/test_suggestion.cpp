@@ -24,8 +24,8 @@ ContrastPair pairOf(const std::u16string& text, const std::u16string& background
     pair.section = u"レス本文";
     pair.textKey = u"RES_TEXT";
     pair.backgroundKey = u"RES_BG";
-    pair.pageTextColour = text;
-    pair.pageBackgroundColour = background;
+    pair.consoleTextColour = text;
+    pair.consoleBackgroundColour = background;
     pair.textColour = seenColour(vision, text);
     pair.backgroundColour = seenColour(vision, background);
     pair.ratio = contrastRatio(pair.textColour, pair.backgroundColour);

@@ -47,7 +47,7 @@ TEST_F(Readability, ListsThePairsBelowTheMinimumAndPicksTheTextItem)
     EXPECT_EQ(list.kind, test::ScriptedPlatform::Dialog::List);
     EXPECT_EQ(list.title, QStringLiteral("読みやすさの確認 - Tinctora"));
     ASSERT_FALSE(list.items.isEmpty());
-    EXPECT_EQ(list.items[0], QStringLiteral("1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000"));
+    EXPECT_EQ(list.items[0], QStringLiteral("1.00  レス本文  RES_TEXT 0xF00F #F00000 / RES_BG 0xF00F #F00000"));
     // Black text on the white menu bar reads well and is not listed.
     EXPECT_FALSE(list.items.join(u'\n').contains(QStringLiteral("MENU_TEXT")));
     EXPECT_EQ(window->listIndex(), 2);
@@ -61,7 +61,7 @@ TEST_F(Readability, APairWhoseTextItemTheDocumentLacksSaysSo)
     platform.listAnswers.push_back(0);
     check();
     ASSERT_EQ(platform.dialogs.size(), 1u);
-    EXPECT_EQ(platform.dialogs[0].items[0], QStringLiteral("1.10  レス本文  RES_NUMBER #000000 / RES_BG #101010"));
+    EXPECT_EQ(platform.dialogs[0].items[0], QStringLiteral("1.10  レス本文  RES_NUMBER #000000 / RES_BG 0xF111 #101010"));
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text, QStringLiteral("RES_NUMBER はこのcolor.iniにないため、黒として表示しています。"));
     EXPECT_EQ(window->listIndex(), 0);
@@ -76,7 +76,7 @@ TEST_F(Readability, NamesTheItemsTheSchemeLacksOnceBelowThePairs)
     check();
     ASSERT_EQ(platform.dialogs.size(), 1u);
     const auto& list = platform.dialogs[0];
-    EXPECT_EQ(list.items, QStringList{QStringLiteral("1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000")});
+    EXPECT_EQ(list.items, QStringList{QStringLiteral("1.00  レス本文  RES_TEXT 0xF00F #F00000 / RES_BG 0xF00F #F00000")});
     EXPECT_TRUE(list.footnote.startsWith(QStringLiteral("色が指定されていない項目 ")));
     const QStringList named = list.footnote.section(QStringLiteral(": "), 1).split(QStringLiteral(", "));
     EXPECT_EQ(list.footnote.section(QStringLiteral(": "), 0, 0),
@@ -95,7 +95,7 @@ TEST_F(Readability, OnlyMissingItemsBelowTheMinimumGiveOneBoxThatNamesThem)
 {
     const PreviewPage page = previewPage(u"", u"", u"");
     QString lines;
-    for (const ContrastPair& p : contrastPairs(page)) {
+    for (const ContrastPair& p : contrastPairs(page, u"")) {
         if (p.section == u"メニューウィンドウ")
             continue;
         lines += qs(p.backgroundKey) + QStringLiteral(" = 0xFFFF\n") + qs(p.textKey) + QStringLiteral(" = 0xF000\n");
@@ -121,12 +121,12 @@ TEST_F(Readability, AppliesASuggestionAsAnOrdinaryColourChange)
     // The list again after the change, without the pair it made readable.
     ASSERT_EQ(platform.dialogs.size(), 2u);
     const QString suggestion = platform.dialogs[0].suggestions[0];
-    const QRegularExpression shape(QStringLiteral("^(RES_TEXT|RES_BG) = (0xF[0-9A-F]{3}) \\(([0-9.]+)\\)$"));
+    const QRegularExpression shape(QStringLiteral("^(RES_TEXT|RES_BG) = (0xF[0-9A-F]{3}) #[0-9A-F]{6} \\(([0-9.]+)\\)$"));
     const QRegularExpressionMatch m = shape.match(suggestion);
     ASSERT_TRUE(m.hasMatch()) << suggestion.toStdString();
     EXPECT_GE(m.captured(3).toDouble(), 3.0);
     EXPECT_EQ(platform.dialogs[1].items.size(), 1);
-    EXPECT_TRUE(platform.dialogs[1].items[0].contains(QStringLiteral("MENU_TEXT #E0E0E0 / MENU_BG #F0F0F0")));
+    EXPECT_TRUE(platform.dialogs[1].items[0].contains(QStringLiteral("MENU_TEXT 0xFEEE #E0E0E0 / MENU_BG 0xFFFF #F0F0F0")));
     const QString changed = m.captured(1) + QStringLiteral(" = ") + m.captured(2);
     EXPECT_TRUE(qs(window->documentText()).contains(changed + QStringLiteral("\r\n")));
     // The item that changed is selected, and the change is undone like any other.
@@ -152,31 +152,48 @@ TEST_F(Readability, SuggestsForTheItemThatHasALine)
 
 TEST_F(Readability, MarksThePairsWhoseColourThePreviewTakesFromAnotherLine)
 {
-    // The preview takes RES_BG from the comment: red on red, which the console does not show.
-    open(QStringLiteral("// RES_BG = 0xF00F\nRES_BG = 0xFFFF\nMENU_BG = 0xFFFF\nRES_TEXT = 0xF00F\n"));
+    // The preview takes RES_BG from the comment (white); the console reads
+    // red, and red on red is what the list judges.
+    open(QStringLiteral("// RES_BG = 0xFFFF\nRES_BG = 0xF00F\nMENU_BG = 0xFFFF\nRES_TEXT = 0xF00F\n"));
     platform.listAnswers.push_back(-1);
     check();
     ASSERT_EQ(platform.dialogs.size(), 1u);
     const auto& list = platform.dialogs[0];
     ASSERT_EQ(list.items.size(), 1);
-    EXPECT_EQ(list.items[0], QStringLiteral("1.00  レス本文  RES_TEXT #F00000 / RES_BG #F00000"));
+    EXPECT_EQ(list.items[0], QStringLiteral("1.00  レス本文  RES_TEXT 0xF00F #F00000 / RES_BG 0xF00F #F00000"));
     EXPECT_EQ(list.notes[0],
               QStringLiteral("RES_BG: プレビューは2行目の色で表示しています(Sorrelブラウザは3行目の項目を読みます)。"));
     EXPECT_TRUE(list.text.endsWith(QStringLiteral("\r\n※ プレビューが項目の行とは別の行の色で表示している組み合わせです。")));
 }
 
-TEST_F(Readability, SuggestsNothingForItemsWhoseLinesThePreviewDoesNotRead)
+TEST_F(Readability, APairThatOnlyThePreviewDrawsBadlyIsNotListed)
 {
-    // The post's background comes from the comment and its number is
-    // missing: no change of an item line would show on that pair. The text
-    // of the post's body reads its own line and takes the suggestion.
-    open(QStringLiteral("// RES_BG = 0xF000\nRES_BG = 0xFFFF\nRES_TEXT = 0xF111\n"));
+    // The comment makes the preview draw red on red; the console reads the
+    // white item line, on which the red text reads.
+    open(QStringLiteral("// RES_BG = 0xF00F\nRES_BG = 0xFFFF\nMENU_BG = 0xFFFF\nRES_TEXT = 0xF00F\n"));
+    platform.listAnswers.push_back(-1);
+    check();
+    // No list at all: every pair with a colour reads, as the box says.
+    EXPECT_TRUE(platform.dialogs.empty()) << platform.dialogs[0].items.join(u'\n').toStdString();
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_TRUE(platform.boxes[0].text.startsWith(
+        QStringLiteral("色が指定されている文字と背景の組み合わせは、すべてコントラスト比 3.00 以上です。")))
+        << platform.boxes[0].text.toStdString();
+}
+
+TEST_F(Readability, SuggestsNothingForItemsWithoutALineTheConsoleReads)
+{
+    // The post's background stands in a comment only: the console has no
+    // line of it (black), and its number is missing: no change of an item
+    // line can mend that pair. The text of the post's body has its line and
+    // takes the suggestion.
+    open(QStringLiteral("// RES_BG = 0xFFFF\nRES_TEXT = 0xF111\n"));
     platform.listAnswers.push_back(-1);
     check();
     ASSERT_EQ(platform.dialogs.size(), 1u);
     const auto& list = platform.dialogs[0];
     const qsizetype number = list.items.indexOf(QStringLiteral("1.00  レス本文  RES_NUMBER #000000 / RES_BG #000000"));
-    const qsizetype body = list.items.indexOf(QStringLiteral("1.10  レス本文  RES_TEXT #101010 / RES_BG #000000"));
+    const qsizetype body = list.items.indexOf(QStringLiteral("1.10  レス本文  RES_TEXT 0xF111 #101010 / RES_BG #000000"));
     ASSERT_GE(number, 0) << list.items.join(u'\n').toStdString();
     ASSERT_GE(body, 0) << list.items.join(u'\n').toStdString();
     EXPECT_EQ(list.suggestions[number], QStringLiteral("変えられる項目がありません"));
@@ -201,7 +218,7 @@ TEST_F(Readability, EveryPairBlackOnWhiteGivesOneBox)
 {
     const PreviewPage page = previewPage(u"", u"", u"");
     std::set<std::u16string> texts, backgrounds;
-    for (const ContrastPair& p : contrastPairs(page)) {
+    for (const ContrastPair& p : contrastPairs(page, u"")) {
         texts.insert(p.textKey);
         backgrounds.insert(p.backgroundKey);
     }
