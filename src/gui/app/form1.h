@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/preview/vision.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -28,6 +30,7 @@ class QStringListModel;
 namespace tinctora {
 
 class DocumentRecovery;
+class ItemEntryModel;
 class Platform;
 class PreviewPane;
 class SchemeDocument;
@@ -83,6 +86,9 @@ public:
     // cache folder when the program folder is read-only.
     const QString& previewPagePath() const;
     WebView* htmlView() const { return WebIE; }
+    // How the preview is drawn, and the readability list checked: as a
+    // reader with that vision sees the colours. Normal until chosen; never saved.
+    Vision previewVision() const { return m_vision; }
 
     // Event handlers.
     void MENU_FILE_FILE_Click(int index);
@@ -93,6 +99,7 @@ public:
     void MENU_EDIT_UNDO_Click();
     void MENU_EDIT_REDO_Click();
     void MENU_EDIT_CONTRAST_Click();
+    void MENU_EDIT_VISION_Click(Vision vision);
     void cmdCOLOR_Click(int index);
     void cmbCOLOR_Click();
 
@@ -256,6 +263,8 @@ private:
     // when the document has no line of it.
     void selectTextItemOf(const ContrastPair& pair, const QString& title);
     void showPreviewPage();
+    // The view outlines the places of the selected entry's item.
+    void outlineSelectedItem();
     // The HTML view, made in parent (gui/preview/form1_preview.cpp, beside
     // the rest of the view's glue).
     QWidget* makeWebIE(QWidget* parent);
@@ -290,13 +299,14 @@ private:
     // Whether each position of the text box is that of the document with each
     // CR LF taken as one line break, so that a line can be replaced where it stands.
     bool m_textBoxMirrors = false;
+    Vision m_vision = Vision::Normal;
 
     QPushButton* cmdOPEN = nullptr;
     QPushButton* cmdSAVE = nullptr;
     QPushButton* cmdSAVEAS = nullptr;
     std::array<QPushButton*, 2> cmdCOLOR{};
     QComboBox* cmbCOLOR = nullptr;
-    QStringListModel* m_items = nullptr;
+    ItemEntryModel* m_items = nullptr;
     WebView* WebIE = nullptr;
     QPlainTextEdit* txtCOLOR = nullptr;
     // The item catalogue, one row per line; never shown. A view over a string
@@ -313,6 +323,9 @@ private:
     QAction* MENU_EDIT_REDO = nullptr;
     QAction* MENU_EDIT_SEPA = nullptr;
     QAction* MENU_EDIT_CONTRAST = nullptr;
+    QMenu* MENU_EDIT_VISION = nullptr;
+    // Normal, protanopia, deuteranopia, tritanopia: one of them checked.
+    std::array<QAction*, 4> MENU_EDIT_VISIONS{};
     QMenu* MENU_HELP = nullptr;
     QAction* MENU_HELP_HELP = nullptr;
     QAction* MENU_HELP_WWW = nullptr;

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QListView>
+#include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -39,7 +41,9 @@ protected:
         const QWidget* widget = option->widget;
         const QStyle* style = widget ? widget->style() : nullptr;
         const int margin = style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, option, widget) + 1 : 3;
-        option->text = elideItemEntry(option->text, option->fontMetrics, option->rect.width() - 2 * margin);
+        // What the swatch leaves of the row.
+        const int width = style ? style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() : option->rect.width();
+        option->text = elideItemEntry(option->text, option->fontMetrics, width - 2 * margin);
         option->textElideMode = Qt::ElideNone;
     }
 };
@@ -64,7 +68,45 @@ QString elideItemEntry(const QString& entry, const QFontMetrics& metrics, int wi
 
 QVariant ItemEntryModel::data(const QModelIndex& index, int role) const
 {
+    if (role == Qt::DecorationRole) {
+        const QColor colour = swatchColour(index.row());
+        if (!colour.isValid())
+            return {};
+        // One icon for each colour: a scheme has at most 4,096.
+        auto it = m_swatches.constFind(colour.rgb());
+        if (it == m_swatches.cend()) {
+            // A square of the colour in a grey frame, seen on white and black alike.
+            QPixmap swatch(16, 16);
+            swatch.fill(colour);
+            QPainter painter(&swatch);
+            painter.setPen(QColor(0x80, 0x80, 0x80));
+            painter.drawRect(0, 0, swatch.width() - 1, swatch.height() - 1);
+            painter.end();
+            it = m_swatches.insert(colour.rgb(), QIcon(swatch));
+        }
+        return *it;
+    }
     return QStringListModel::data(index, role == Qt::ToolTipRole ? int(Qt::DisplayRole) : role);
+}
+
+void ItemEntryModel::setEntries(const QStringList& entries, QList<QColor> colours)
+{
+    m_colours = std::move(colours);
+    m_colours.resize(entries.size());
+    setStringList(entries);
+}
+
+void ItemEntryModel::setEntry(int row, const QString& entry, const QColor& colour)
+{
+    if (row < 0 || row >= m_colours.size())
+        return;
+    m_colours[row] = colour;
+    setData(index(row), entry);
+}
+
+QColor ItemEntryModel::swatchColour(int row) const
+{
+    return row >= 0 && row < m_colours.size() ? m_colours[row] : QColor();
 }
 
 ItemCombo::ItemCombo(QWidget* parent) : QComboBox(parent)
@@ -90,8 +132,10 @@ void ItemCombo::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    // The label is drawn one pixel in from each side of the field.
-    option.currentText = elideItemEntry(option.currentText, fontMetrics(), field.width() - 2);
+    // The label is drawn one pixel in from each side of the field, after the
+    // swatch and a gap of 4 pixels.
+    const int swatch = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
+    option.currentText = elideItemEntry(option.currentText, fontMetrics(), field.width() - 2 - swatch);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 

@@ -5,7 +5,10 @@
 #include "core/document/itemlist.h"
 #include "core/editing/colourchange.h"
 #include "files/qtext.h"
+#include "core/preview/previewpage.h"
+#include "core/text/textlines.h"
 #include "files/textfile.h"
+#include "gui/app/itemcombo.h"
 #include "gui/platform/platform.h"
 #include "gui/preview/previewpane.h"
 #include "gui/preview/webview.h"
@@ -17,6 +20,8 @@
 #include <QSignalBlocker>
 #include <QStringListModel>
 
+#include <algorithm>
+
 namespace tinctora {
 
 namespace {
@@ -27,6 +32,16 @@ QString entryOf(const DescribedLine& item)
     QString entry(static_cast<qsizetype>(entryLength(item)), Qt::Uninitialized);
     writeEntry(item, reinterpret_cast<char16_t*>(entry.data()));
     return entry;
+}
+
+// The colour of an item line's swatch, as the preview draws its value
+// (0xABGR as #R0G0B0); invalid for a line without three hexadecimal digits.
+QColor swatchOf(std::u16string_view itemLine)
+{
+    const std::u16string colour = PreviewColorOf(itemLine, itemKey(itemLine));
+    if (colour.size() != 6 || !std::all_of(colour.begin(), colour.end(), isHexDigit))
+        return {};
+    return QColor(QStringLiteral("#") + qs(colour));
 }
 
 }  // namespace
@@ -97,6 +112,7 @@ void Form1::cmbCOLOR_Click()
     const int index = cmbCOLOR->currentIndex();
     if (commandsBlocked() || index < 0)
         return;
+    outlineSelectedItem();
     followEntryAnchor(index);
     showEntryLine(index);
 }
@@ -163,11 +179,15 @@ void Form1::rebuildFromDocument(const LineChange* change)
         // Each entry is made once, as the list's own string.
         const std::vector<DescribedLine> described = describeItemLines(text, m_catalogue);
         QStringList list;
+        QList<QColor> colours;
         list.reserve(static_cast<qsizetype>(described.size()));
-        for (const DescribedLine& item : described)
+        colours.reserve(static_cast<qsizetype>(described.size()));
+        for (const DescribedLine& item : described) {
             list << entryOf(item);
+            colours << swatchOf(item.line);
+        }
         const QSignalBlocker quiet(cmbCOLOR);
-        m_items->setStringList(list);
+        m_items->setEntries(list, std::move(colours));
     }
     if (m_items->rowCount() > 0) {
         // The first entry is selected, and its section becomes the view's, but
@@ -192,6 +212,7 @@ void Form1::rebuildFromDocument(const LineChange* change)
         WritePreviewPage();
     }
     showPreviewPage();
+    outlineSelectedItem();
     m_itemsFromText = true;
 }
 
@@ -204,8 +225,8 @@ bool Form1::rebuildChangedEntries(const LineChange& change)
     }
     for (const LineChange::Line& line : change.lines) {
         const auto newLine = std::u16string_view(m_document->text()).substr(line.newAt, line.newLength);
-        m_items->setData(m_items->index(static_cast<int>(line.itemIndex)),
-                         entryOf({describeKey(m_catalogue, itemKey(newLine)), newLine}));
+        m_items->setEntry(static_cast<int>(line.itemIndex), entryOf({describeKey(m_catalogue, itemKey(newLine)), newLine}),
+                          swatchOf(newLine));
     }
     return true;
 }

@@ -10,12 +10,15 @@
 #include "files/qtext.h"
 #include "gui/editing/pickcolor.h"
 #include "gui/platform/platform.h"
+#include "gui/preview/webview.h"
 #include "session/schemedocument.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +32,31 @@
 namespace tinctora {
 
 namespace {
+
+// The choices of the menu 色覚の見え方: each vision with its caption.
+struct VisionChoice {
+    Vision vision;
+    const char* caption;  // UTF-8
+    const char* objectName;
+};
+constexpr std::array<VisionChoice, 4> kVisionChoices = {{
+    {Vision::Normal, "通常の色覚(&N)", "MENU_EDIT_VISION_NORMAL"},
+    {Vision::Protanopia, "1型2色覚 protanopia(&P)", "MENU_EDIT_VISION_PROTANOPIA"},
+    {Vision::Deuteranopia, "2型2色覚 deuteranopia(&D)", "MENU_EDIT_VISION_DEUTERANOPIA"},
+    {Vision::Tritanopia, "3型2色覚 tritanopia(&T)", "MENU_EDIT_VISION_TRITANOPIA"},
+}};
+
+// What the readability list says of the vision it was checked for; "" for normal vision.
+QString visionNote(Vision vision)
+{
+    for (const VisionChoice& choice : kVisionChoices) {
+        if (choice.vision == vision && vision != Vision::Normal) {
+            const QString name = QString::fromUtf8(choice.caption).chopped(4);
+            return QStringLiteral("(%1の見え方で確かめています。)").arg(name);
+        }
+    }
+    return {};
+}
 
 // The selected entry of the item list: "description　item line".
 std::u16string selectedEntry(const QComboBox& list)
@@ -133,7 +161,30 @@ void Form1::buildEditMenu()
     MENU_EDIT_CONTRAST = MENU_EDIT->addAction(QStringLiteral("読みやすさの確認(&K)..."));
     MENU_EDIT_CONTRAST->setObjectName(QStringLiteral("MENU_EDIT_CONTRAST"));
     connect(MENU_EDIT_CONTRAST, &QAction::triggered, this, &Form1::MENU_EDIT_CONTRAST_Click);
+    // How the preview is drawn: for a reader who lacks one kind of cone, as
+    // the pictures of tinctora-cli render --vision are. The readability list follows.
+    MENU_EDIT_VISION = MENU_EDIT->addMenu(QStringLiteral("色覚の見え方(&V)"));
+    MENU_EDIT_VISION->setObjectName(QStringLiteral("MENU_EDIT_VISION"));
+    auto* visions = new QActionGroup(MENU_EDIT_VISION);
+    for (std::size_t i = 0; i < kVisionChoices.size(); ++i) {
+        const VisionChoice& choice = kVisionChoices[i];
+        QAction* action = MENU_EDIT_VISION->addAction(QString::fromUtf8(choice.caption));
+        action->setObjectName(QString::fromUtf8(choice.objectName));
+        action->setCheckable(true);
+        action->setChecked(choice.vision == m_vision);
+        visions->addAction(action);
+        connect(action, &QAction::triggered, this, [this, vision = choice.vision] { MENU_EDIT_VISION_Click(vision); });
+        MENU_EDIT_VISIONS[i] = action;
+    }
     updateEditMenu();
+}
+
+void Form1::MENU_EDIT_VISION_Click(Vision vision)
+{
+    m_vision = vision;
+    for (std::size_t i = 0; i < kVisionChoices.size(); ++i)
+        MENU_EDIT_VISIONS[i]->setChecked(kVisionChoices[i].vision == vision);
+    WebIE->setVision(vision);
 }
 
 void Form1::updateEditMenu()
@@ -159,12 +210,13 @@ struct ReadabilityList {
     std::vector<std::u16string> missing;  // in the page's order
 };
 
-ReadabilityList readabilityList(const std::u16string& documentText, const PreviewPage& page, double minimum)
+ReadabilityList readabilityList(const std::u16string& documentText, const PreviewPage& page, double minimum,
+                                Vision vision)
 {
     ReadabilityList list;
     // The ratios are the board reader's, from the item lines. Each row's
     // suggestion is one colour, applied alone: the nearest that mends its pair.
-    const std::vector<ContrastPair> pairs = contrastPairs(page, documentText);
+    const std::vector<ContrastPair> pairs = contrastPairs(page, documentText, vision);
     auto lacks = [&](const std::u16string& key) { return tinctora::PreviewColorOf(documentText, key).empty(); };
     for (const std::size_t i : pairIndicesBelow(pairs, minimum)) {
         const ContrastPair& pair = pairs[i];
@@ -180,7 +232,7 @@ ReadabilityList readabilityList(const std::u16string& documentText, const Previe
         // Only an item with a line of its own can take a colour the console reads.
         const bool textMayChange = pair.textValue.has_value();
         const bool backgroundMayChange = pair.backgroundValue.has_value();
-        auto suggestion = suggestColour(pair, minimum, Vision::Normal, textMayChange, backgroundMayChange);
+        auto suggestion = suggestColour(pair, minimum, vision, textMayChange, backgroundMayChange);
         ReadabilityRow row{qs(pairLine(pair)), {}, suggestion.has_value(), {}};
         if (suggestion) {
             row.suggestion = qs(suggestion->key) + QStringLiteral(" = ") +
@@ -232,17 +284,20 @@ void Form1::MENU_EDIT_CONTRAST_Click()
     for (;;) {
         const ReadabilityList list = readabilityList(
             m_document->text(), previewPage(m_document->text(), m_baseCaption.toStdU16String(), app::kSampleWebAddress),
-            kDefaultMinimumContrast);
+            kDefaultMinimumContrast, m_vision);
+        const QString vision = visionNote(m_vision);
         if (list.rows.isEmpty()) {
             if (list.missing.empty()) {
                 m_platform.messageBox(this,
                                       QStringLiteral("プレビューのすべての文字と背景の組み合わせが、コントラスト比 ") + minimum +
-                                          QStringLiteral(" 以上です。"),
+                                          QStringLiteral(" 以上です。") + (vision.isEmpty() ? QString() : QStringLiteral("\r\n") + vision),
                                       MsgStyle::Information, title);
             } else {
                 m_platform.messageBox(this,
                                       QStringLiteral("色が指定されている文字と背景の組み合わせは、すべてコントラスト比 ") +
-                                          minimum + QStringLiteral(" 以上です。\r\n\r\n") + missingLine(list.missing),
+                                          minimum + QStringLiteral(" 以上です。") +
+                                          (vision.isEmpty() ? QString() : QStringLiteral("\r\n") + vision) +
+                                          QStringLiteral("\r\n\r\n") + missingLine(list.missing),
                                       MsgStyle::Information, title);
             }
             return;
@@ -253,6 +308,8 @@ void Form1::MENU_EDIT_CONTRAST_Click()
                                         "クリックかEnterで適用します。");
         if (std::any_of(list.rows.begin(), list.rows.end(), [](const ReadabilityRow& r) { return !r.note.isEmpty(); }))
             prompt += QStringLiteral("\r\n※ プレビューが項目の行とは別の行の色で表示している組み合わせです。");
+        if (!vision.isEmpty())
+            prompt += QStringLiteral("\r\n") + vision;
         const ReadabilityChoice choice =
             m_platform.readabilityList(this, prompt, title, list.rows, list.missing.empty() ? QString() : missingLine(list.missing));
         if (choice.row < 0 || choice.row >= list.rows.size() || choice.action == ReadabilityChoice::Action::Close)

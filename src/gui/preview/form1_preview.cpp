@@ -1,6 +1,7 @@
 // Form1's preview page: written from the document on every rebuild of the item list.
 #include "gui/app/form1.h"
 
+#include "core/document/colorini.h"
 #include "core/document/itemlist.h"
 #include "core/editing/colourchange.h"
 #include "core/preview/coloursources.h"
@@ -88,6 +89,14 @@ void Form1::showBlankPage()
 void Form1::showPreviewPage()
 {
     m_previewPane->show();
+}
+
+void Form1::outlineSelectedItem()
+{
+    const int index = cmbCOLOR->currentIndex();
+    const auto line = index >= 0 && m_document->isOpen() ? itemLineAt(m_document->text(), static_cast<std::size_t>(index))
+                                                         : std::nullopt;
+    WebIE->setOutlinedItem(line ? qs(itemKey(*line)) : QString());
 }
 
 }  // namespace tinctora

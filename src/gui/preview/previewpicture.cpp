@@ -35,9 +35,22 @@ bool drawsText(const QString& text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
 }
 
+// A font of the document's own. Copies of a QFont share the font engines it
+// has found, and a document on another thread would find its own again and
+// again in their place.
+QFont ownFont(const QFont& font)
+{
+    QFont own = font;
+    own.setStyleName(font.styleName());  // any change gives the copy its own data
+    own.setResolveMask(font.resolveMask());
+    return own;
+}
+
+}  // namespace
+
 // Each pixel as the reader sees it. A page has a few hundred colours (its
 // slots and the edges of its glyphs), so each is worked out once.
-void simulate(QImage& picture, Vision vision)
+void simulateVision(QImage& picture, Vision vision)
 {
     if (vision == Vision::Normal)
         return;
@@ -55,19 +68,6 @@ void simulate(QImage& picture, Vision vision)
         }
     }
 }
-
-// A font of the document's own. Copies of a QFont share the font engines it
-// has found, and a document on another thread would find its own again and
-// again in their place.
-QFont ownFont(const QFont& font)
-{
-    QFont own = font;
-    own.setStyleName(font.styleName());  // any change gives the copy its own data
-    own.setResolveMask(font.resolveMask());
-    return own;
-}
-
-}  // namespace
 
 qreal drawnHeight(QTextDocument& document)
 {
@@ -144,7 +144,7 @@ QImage previewPicture(const PictureLayout& layout, const PreviewPage& page, Visi
         context.palette = layout.palette;
         document.documentLayout()->draw(&painter, context);
     }
-    simulate(picture, vision);
+    simulateVision(picture, vision);
     return picture;
 }
 

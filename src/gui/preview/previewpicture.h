@@ -41,6 +41,11 @@ QImage previewPicture(const PictureLayout& layout, const PreviewPage& page, Visi
 // The same with the layout taken from a view there and then: GUI thread only.
 QImage previewPicture(const PreviewPage& page, Vision vision = Vision::Normal);
 
+// Each pixel of a picture of the page as a reader with the given vision sees
+// it (normal vision leaves it as it is): how the pictures and the window's view
+// draw for that reader.
+void simulateVision(QImage& picture, Vision vision);
+
 // How far down a laid-out document draws anything: the foot of its last line
 // that holds more than white space, or of its last table, whichever is lower.
 // The page ends in a dozen empty lines that draw nothing.

@@ -5,17 +5,24 @@
 #include "files/qtext.h"
 #include "files/textfile.h"
 #include "gui/platform/uifont.h"
+#include "gui/preview/previewpicture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tinctora {
 
@@ -115,23 +122,27 @@ std::optional<int> slotNamed(const QStringList& names, const QString& prefix)
     return slot;
 }
 
+// The text slot after the marks of a block or a fragment: a text's start
+// names its slot, the end of every text names none.
+void followTextMarks(std::optional<int>& slot, const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (name == kEndMark)
+            slot.reset();
+        else if (const auto n = slotNamed({name}, kTextMark))
+            slot = n;
+    }
+}
+
 // The text slot whose text holds the character at position: the last mark
 // before it in its block, a text's start or the end of every text.
 std::optional<int> textSlotAt(const QTextDocument& document, int position)
 {
     const QTextBlock block = document.findBlock(position);
     std::optional<int> slot;
-    auto follow = [&slot](const QStringList& names) {
-        for (const QString& name : names) {
-            if (name == kEndMark)
-                slot.reset();
-            else if (const auto n = slotNamed({name}, kTextMark))
-                slot = n;
-        }
-    };
-    follow(block.charFormat().anchorNames());
+    followTextMarks(slot, block.charFormat().anchorNames());
     for (auto it = block.begin(); !it.atEnd() && it.fragment().position() <= position; ++it)
-        follow(it.fragment().charFormat().anchorNames());
+        followTextMarks(slot, it.fragment().charFormat().anchorNames());
     return slot;
 }
 
@@ -151,6 +162,67 @@ std::optional<int> cellSlotOf(const QTextTable& table, const QTextTableCell& cel
         }
     }
     return std::nullopt;
+}
+
+// Each line of the block's text from `from` to `to` (positions in the
+// document) as a rectangle in the document's coordinates.
+void addLineRects(const QAbstractTextDocumentLayout& layout, const QTextBlock& block, int from, int to,
+                  std::vector<QRectF>& rects)
+{
+    const QTextLayout* lines = block.layout();
+    if (!lines || from >= to)
+        return;
+    const QPointF origin = layout.blockBoundingRect(block).topLeft() - lines->boundingRect().topLeft();
+    for (int i = 0; i < lines->lineCount(); ++i) {
+        const QTextLine line = lines->lineAt(i);
+        const int start = std::max(from - block.position(), line.textStart());
+        const int end = std::min(to - block.position(), line.textStart() + line.textLength());
+        if (start >= end)
+            continue;
+        const qreal left = line.cursorToX(start);
+        const qreal right = line.cursorToX(end);
+        rects.push_back(QRectF(std::min(left, right), line.y(), std::abs(right - left), line.height()).translated(origin));
+    }
+}
+
+// What a cell's blocks and tables cover, without its padding.
+QRectF cellContent(const QAbstractTextDocumentLayout& layout, const QTextTable& table, const QTextTableCell& cell)
+{
+    const QTextDocument& document = *table.document();
+    QRectF content;
+    for (QTextBlock block = document.findBlock(cell.firstPosition()); block.isValid() && block.position() <= cell.lastPosition();
+         block = block.next())
+        content |= layout.blockBoundingRect(block);
+    for (QTextFrame* inner : table.childFrames()) {
+        if (inner->firstPosition() >= cell.firstPosition() && inner->lastPosition() <= cell.lastPosition())
+            content |= layout.frameBoundingRect(inner);
+    }
+    return content;
+}
+
+// Where a cell is drawn: its content and padding, as tall as its row.
+QRectF cellRect(const QAbstractTextDocumentLayout& layout, const QTextTable& table, const QTextTableCell& cell)
+{
+    QRectF rect = cellContent(layout, table, cell);
+    for (int column = 0; column < table.columns(); ++column) {
+        const QTextTableCell other = table.cellAt(cell.row(), column);
+        if (other.row() != cell.row() || other.rowSpan() != cell.rowSpan() || other == cell)
+            continue;
+        const QRectF content = cellContent(layout, table, other);
+        rect.setTop(std::min(rect.top(), content.top()));
+        rect.setBottom(std::max(rect.bottom(), content.bottom()));
+    }
+    const qreal padding = table.format().cellPadding();
+    return rect.adjusted(-padding, -padding, padding, padding);
+}
+
+void forEachTable(QTextFrame& frame, const std::function<void(const QTextTable&)>& visit)
+{
+    for (QTextFrame* child : frame.childFrames()) {
+        if (const auto* table = qobject_cast<const QTextTable*>(child))
+            visit(*table);
+        forEachTable(*child, visit);
+    }
 }
 
 }  // namespace
@@ -276,6 +348,127 @@ std::optional<QString> WebView::itemAt(const QPoint& point) const
     if (!table || !layout.frameBoundingRect(table).contains(at))
         return std::nullopt;
     return keyOf(cellSlotOf(*table, table->cellAt(cursor)));
+}
+
+void WebView::setVision(Vision vision)
+{
+    if (vision == m_vision)
+        return;
+    m_vision = vision;
+    viewport()->update();
+}
+
+void WebView::setOutlinedItem(const QString& key)
+{
+    if (key == m_outlinedKey)
+        return;
+    m_outlinedKey = key;
+    viewport()->update();
+}
+
+std::vector<QRectF> WebView::outlinedPlaces() const
+{
+    std::vector<QRectF> places;
+    if (m_outlinedKey.isEmpty())
+        return places;
+    auto outlined = [this](std::optional<int> slot) {
+        return slot && *slot >= 0 && static_cast<std::size_t>(*slot) < m_slotKeys.size() &&
+               m_slotKeys[static_cast<std::size_t>(*slot)] == m_outlinedKey;
+    };
+    const QTextDocument& page = *document();
+    const QAbstractTextDocumentLayout& layout = *page.documentLayout();
+    // The texts: each run of fragments drawn in the item's colour, as
+    // itemAt() reads the marks of a block.
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        std::optional<int> slot;
+        followTextMarks(slot, block.charFormat().anchorNames());
+        int from = -1;
+        int to = -1;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            followTextMarks(slot, fragment.charFormat().anchorNames());
+            if (!outlined(slot))
+                continue;
+            if (fragment.position() != to) {
+                addLineRects(layout, block, from, to, places);
+                from = fragment.position();
+            }
+            to = fragment.position() + fragment.length();
+        }
+        addLineRects(layout, block, from, to, places);
+    }
+    // The cells drawn on the item's background.
+    forEachTable(*page.rootFrame(), [&](const QTextTable& table) {
+        for (int row = 0; row < table.rows(); ++row) {
+            for (int column = 0; column < table.columns(); ++column) {
+                const QTextTableCell cell = table.cellAt(row, column);
+                if (cell.row() == row && cell.column() == column && outlined(cellSlotOf(table, cell)))
+                    places.push_back(cellRect(layout, table, cell));
+            }
+        }
+    });
+    return places;
+}
+
+void WebView::paintEvent(QPaintEvent* event)
+{
+    if (m_vision == Vision::Normal)
+        QTextBrowser::paintEvent(event);
+    else
+        paintSeen(event->rect());
+    if (!m_outlinedKey.isEmpty())
+        paintOutlines(event->rect());
+}
+
+void WebView::paintSeen(const QRect& area)
+{
+    // Drawn as QTextBrowser draws it, with the selection but no cursor (the
+    // view is read-only), then each pixel as the reader sees it.
+    const qreal ratio = viewport()->devicePixelRatio();
+    QImage picture((QSizeF(area.size()) * ratio).toSize(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(viewport()->palette().color(viewport()->backgroundRole()));
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    {
+        QPainter painter(&picture);
+        painter.translate(-QPointF(area.topLeft() + offset));
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        context.clip = QRectF(area.translated(offset));
+        if (const QTextCursor cursor = textCursor(); cursor.hasSelection()) {
+            QAbstractTextDocumentLayout::Selection selection;
+            selection.cursor = cursor;
+            selection.format.setBackground(palette().brush(QPalette::Highlight));
+            selection.format.setForeground(palette().brush(QPalette::HighlightedText));
+            context.selections.append(selection);
+        }
+        document()->documentLayout()->draw(&painter, context);
+    }
+    simulateVision(picture, m_vision);
+    QPainter(viewport()).drawImage(area.topLeft(), picture);
+}
+
+void WebView::paintOutlines(const QRect& area)
+{
+    const std::vector<QRectF> places = outlinedPlaces();
+    if (places.empty())
+        return;
+    QPainter painter(viewport());
+    painter.setClipRect(area);
+    painter.translate(-QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+    // Black and white dashes around each place, just outside it: seen on
+    // any colour, and nothing of the place itself covered.
+    QPen dark(Qt::black, 2);
+    QPen light(Qt::white, 2, Qt::CustomDashLine);
+    light.setDashPattern({2, 2});
+    painter.setBrush(Qt::NoBrush);
+    for (const QRectF& place : places) {
+        const QRectF around = place.adjusted(-1, -1, 1, 1);
+        painter.setPen(dark);
+        painter.drawRect(around);
+        painter.setPen(light);
+        painter.drawRect(around);
+    }
 }
 
 void WebView::setItemToolTip(std::function<QString(const QString& key)> toolTip)

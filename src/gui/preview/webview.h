@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/preview/vision.h"
+
 #include <QTextBrowser>
 
 #include <functional>
@@ -35,6 +37,21 @@ public:
     // text, or when the page on show came from disk.
     std::optional<QString> itemAt(const QPoint& point) const;
 
+    // The page drawn as a reader with the vision sees it: each pixel of what
+    // the view draws, as the pictures of the page simulate it. What the view
+    // holds, and the page on disk, stay as they are.
+    void setVision(Vision vision);
+    Vision vision() const { return m_vision; }
+
+    // The places where the item's colour is drawn outlined, over the page
+    // (the texts of its text slots, the cells drawn on its background slots);
+    // "" outlines nothing. Kept for each page shown after.
+    void setOutlinedItem(const QString& key);
+    const QString& outlinedItem() const { return m_outlinedKey; }
+    // Those places, in the document's coordinates: each line of a text, each
+    // cell; none when the page on show came from disk.
+    std::vector<QRectF> outlinedPlaces() const;
+
     // What the tooltip says of an item the pointer rests on ("" for no tooltip).
     void setItemToolTip(std::function<QString(const QString& key)> toolTip);
     // The tooltip at a point of the viewport, as plain text; "" where none is shown.
@@ -51,10 +68,16 @@ signals:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The page drawn into a picture of the area, the vision's simulation
+    // applied, and the picture put on the viewport.
+    void paintSeen(const QRect& area);
+    void paintOutlines(const QRect& area);
+
     QString m_address;
     QString m_loadedPath;
     int m_count = 0;
@@ -63,6 +86,8 @@ private:
     std::vector<QString> m_slotKeys;
     std::function<QString(const QString& key)> m_toolTip;
     std::optional<QPoint> m_pressedAt;
+    Vision m_vision = Vision::Normal;
+    QString m_outlinedKey;
 };
 
 // The markup the view is given for a page the program wrote: the page with an

@@ -111,7 +111,16 @@ TEST_F(Window, MenusCarryTheirCaptionsAndShortcuts)
     };
     const QStringList file = items(menus[0]), edit = items(menus[1]), help = items(menus[2]);
     // Nothing to undo or redo in a document just opened.
-    EXPECT_EQ(edit, (QStringList{"元に戻す(&U)|Ctrl+Z", "やり直し(&R)|Ctrl+Y,Ctrl+Shift+Z", "-", "読みやすさの確認(&K)...|"}));
+    EXPECT_EQ(edit, (QStringList{"元に戻す(&U)|Ctrl+Z", "やり直し(&R)|Ctrl+Y,Ctrl+Shift+Z", "-", "読みやすさの確認(&K)...|",
+                                 "色覚の見え方(&V)|"}));
+    // The vision the preview is drawn for: one of four, normal vision checked.
+    QMenu* vision = menus[1]->menu()->actions().back()->menu();
+    ASSERT_NE(vision, nullptr);
+    QStringList visions;
+    for (QAction* a : vision->actions())
+        visions << a->text() + (a->isChecked() ? QStringLiteral("|checked") : QString());
+    EXPECT_EQ(visions, (QStringList{"通常の色覚(&N)|checked", "1型2色覚 protanopia(&P)", "2型2色覚 deuteranopia(&D)",
+                                    "3型2色覚 tritanopia(&T)"}));
     EXPECT_FALSE(menus[1]->menu()->actions()[0]->isEnabled());
     EXPECT_FALSE(menus[1]->menu()->actions()[1]->isEnabled());
     EXPECT_EQ(file, (QStringList{"color.iniを開く(&O)...|Ctrl+O", "color.iniを上書き保存(&S)|Ctrl+S",
