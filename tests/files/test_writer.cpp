@@ -1,0 +1,293 @@
+// The order of the writer's system calls, which no kill can show: the new
+// bytes are on the disk before they take the target's name, the folder's new
+// name is on the disk after it, and a copy of old bytes is removed only once
+// the rewritten file is on the disk. And a scratch file that a live writer
+// holds is not taken away by another writer's cleanup of leftovers.
+#include "files/fileio.h"
+#include "files/textfile.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace tinctora {
+namespace {
+
+using test::ProgramFolder;
+using test::readBytes;
+
+// ---- the calls of one write, as the test seam sees them
+
+std::vector<std::string> g_calls;
+bool g_noNameless = false;
+
+int recordCall(const char* call)
+{
+    g_calls.emplace_back(call);
+    // As on a file system without nameless files.
+    if (g_noNameless && std::strcmp(call, "open_tmpfile") == 0)
+        return EOPNOTSUPP;
+    return 0;
+}
+
+bool isOneOf(const std::string& call, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char* name) { return call == name; });
+}
+
+const std::initializer_list<const char*> kDataCalls = {"pwrite", "ftruncate", "WriteFile", "SetEndOfFile"};
+const std::initializer_list<const char*> kSyncCalls = {"fsync", "FlushFileBuffers"};
+const std::initializer_list<const char*> kRenameCalls = {"rename", "ReplaceFileW", "MoveFileExW"};
+const std::initializer_list<const char*> kRemoveCalls = {"unlink", "DeleteFileW"};
+
+// The index of the last call of names, -1 for none.
+int lastOf(const std::vector<std::string>& calls, std::initializer_list<const char*> names)
+{
+    for (int i = static_cast<int>(calls.size()) - 1; i >= 0; --i) {
+        if (isOneOf(calls[static_cast<std::size_t>(i)], names))
+            return i;
+    }
+    return -1;
+}
+
+// Whether the bytes written before the call at index were synced before it.
+bool syncedBefore(const std::vector<std::string>& calls, int index)
+{
+    const std::vector<std::string> before(calls.begin(), calls.begin() + index);
+    const int written = lastOf(before, kDataCalls);
+    const int synced = lastOf(before, kSyncCalls);
+    return written >= 0 && synced > written;
+}
+
+std::string joined(const std::vector<std::string>& calls)
+{
+    std::string text;
+    for (const std::string& call : calls)
+        text += call + ' ';
+    return text;
+}
+
+// ---- what the tests write
+
+const QByteArray kOld("// old\r\nRES_BG = 0xF00F\r\n");
+const std::string kNew("// new\r\nRES_BG = 0xF123\r\nRES_TEXT = 0xF000\r\n");
+
+enum class Route { NewDocument, Replace, InPlace, Output, Pieces };
+
+struct OrderCase {
+    const char* name;
+    Route route;
+    bool noNameless;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+bool secondName(const QString& file, const QString& name)
+{
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(QDir::toNativeSeparators(name).toStdWString().c_str(),
+                           QDir::toNativeSeparators(file).toStdWString().c_str(), nullptr);
+#else
+    return ::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()) == 0;
+#endif
+}
+
+class CallOrder : public ::testing::TestWithParam<OrderCase> {
+protected:
+    void TearDown() override
+    {
+        fileio::setSystemCallHook(nullptr);
+        g_noNameless = false;
+    }
+};
+
+TEST_P(CallOrder, SyncsBeforeEachNameChangeAndTheFolderAfter)
+{
+    const OrderCase& c = GetParam();
+    ProgramFolder dir;
+    const QString file = dir.file(QStringLiteral("color.ini"));
+    if (c.route == Route::Replace || c.route == Route::InPlace)
+        dir.write(QStringLiteral("color.ini"), kOld);
+    if (c.route == Route::InPlace) {
+        ASSERT_TRUE(secondName(file, dir.file(QStringLiteral("second.ini"))));
+    }
+
+    g_calls.clear();
+    g_noNameless = c.noNameless;
+    fileio::setSystemCallHook(recordCall);
+    std::optional<FileError> error;
+    if (c.route == Route::Pieces) {
+        OutputFile output(file);
+        error = output.open();
+        if (!error)
+            error = output.append(std::string_view(kNew).substr(0, 10));
+        if (!error)
+            error = output.append(std::string_view(kNew).substr(10));
+        if (!error)
+            error = output.commit();
+    } else {
+        const WriteTarget target = c.route == Route::Output ? WriteTarget::Output : WriteTarget::Document;
+        error = writeFileBytes(file, kNew, target);
+    }
+    fileio::setSystemCallHook(nullptr);
+    ASSERT_FALSE(error) << fileErrorMessage(*error).toStdString();
+    EXPECT_EQ(readBytes(file), QByteArray::fromStdString(kNew));
+    SCOPED_TRACE("calls: " + joined(g_calls));
+
+    if (c.route == Route::InPlace) {
+        // The copy of the old bytes took its name once on the disk; the file
+        // was rewritten and synced before the copy went.
+        const int removed = lastOf(g_calls, kRemoveCalls);
+        ASSERT_GE(removed, 0);
+        EXPECT_TRUE(syncedBefore(g_calls, removed));
+        const std::vector<std::string> beforeRemoval(g_calls.begin(), g_calls.begin() + removed);
+        const int copied = lastOf(beforeRemoval, {"link", "linkat", "MoveFileExW"});
+        ASSERT_GE(copied, 0);
+        EXPECT_TRUE(syncedBefore(g_calls, copied));
+        const int rewritten = lastOf(beforeRemoval, kDataCalls);
+        EXPECT_GT(rewritten, copied) << "the file was written before its copy was made";
+        return;
+    }
+    const int renamed = lastOf(g_calls, kRenameCalls);
+    ASSERT_GE(renamed, 0);
+    EXPECT_TRUE(syncedBefore(g_calls, renamed));
+#ifndef Q_OS_WIN
+    // The new name is on the disk only once the folder is: a sync after the rename.
+    const std::vector<std::string> after(g_calls.begin() + renamed + 1, g_calls.end());
+    EXPECT_GE(lastOf(after, kSyncCalls), 0);
+#endif
+}
+
+std::vector<OrderCase> orderCases()
+{
+    std::vector<OrderCase> cases = {
+        {"new_document", Route::NewDocument, false},
+        {"replaced_document", Route::Replace, false},
+        {"in_place", Route::InPlace, false},
+        {"output", Route::Output, false},
+        {"output_in_pieces", Route::Pieces, false},
+    };
+#ifndef Q_OS_WIN
+    // Without nameless files the scratch file is named from the start.
+    cases.push_back({"replaced_document_named_scratch", Route::Replace, true});
+    cases.push_back({"in_place_named_scratch", Route::InPlace, true});
+    cases.push_back({"output_named_scratch", Route::Output, true});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, CallOrder, ::testing::ValuesIn(orderCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a live writer's scratch file
+
+// Holds a scratch file as a live writer does: open, and locked (on Windows,
+// open without write sharing).
+class HeldScratch {
+public:
+    explicit HeldScratch(const QString& path)
+    {
+#ifdef Q_OS_WIN
+        m_handle = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+#else
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+#endif
+    }
+    ~HeldScratch() { release(); }
+    bool held() const
+    {
+#ifdef Q_OS_WIN
+        return m_handle != INVALID_HANDLE_VALUE;
+#else
+        return m_fd >= 0;
+#endif
+    }
+    void release()
+    {
+#ifdef Q_OS_WIN
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+#else
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+#endif
+    }
+
+private:
+#ifdef Q_OS_WIN
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+#else
+    int m_fd = -1;
+#endif
+};
+
+class LiveScratch : public ::testing::TestWithParam<bool> {
+protected:
+    void TearDown() override
+    {
+        fileio::setSystemCallHook(nullptr);
+        g_noNameless = false;
+    }
+};
+
+TEST_P(LiveScratch, IsNotRemovedByAnotherWriterWhichSaysTheFileIsInUse)
+{
+    ProgramFolder dir;
+    const QString file = dir.write(QStringLiteral("color.ini"), kOld);
+    const QString scratch = dir.file(QStringLiteral(".color.ini.tinctora-new"));
+    HeldScratch live(scratch);
+    ASSERT_TRUE(live.held());
+
+    g_noNameless = GetParam();
+    fileio::setSystemCallHook(recordCall);
+    for (const WriteTarget target : {WriteTarget::Document, WriteTarget::Output}) {
+        const std::optional<FileError> error = writeFileBytes(file, kNew, target);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->reason, FileError::Reason::InUse);
+        EXPECT_TRUE(QFile::exists(scratch)) << "the live writer's file was removed";
+        EXPECT_EQ(readBytes(file), kOld);
+    }
+
+    // Once its writer is gone, it is a leftover: the next write removes it.
+    live.release();
+    EXPECT_FALSE(writeFileBytes(file, kNew, WriteTarget::Document));
+    EXPECT_EQ(readBytes(file), QByteArray::fromStdString(kNew));
+    EXPECT_FALSE(QFile::exists(scratch));
+}
+
+#ifdef Q_OS_WIN
+INSTANTIATE_TEST_SUITE_P(Writes, LiveScratch, ::testing::Values(false));
+#else
+INSTANTIATE_TEST_SUITE_P(Writes, LiveScratch, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "named_scratch" : "nameless_scratch"; });
+#endif
+
+}  // namespace
+}  // namespace tinctora
