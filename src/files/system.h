@@ -157,6 +157,16 @@ void syncFolder(const Native& folder);
 // Makes path and the folders above it that are missing, for this user alone.
 void makeFolders(const Native& path);
 
+// ---- streams
+
+// Where name is, or leads to, what is written into as a stream and never
+// replaced (a descriptor of this process such as /dev/stdout, a character
+// device, a FIFO): *file open for writing into it. 0 with no file where name
+// is no stream; otherwise the code of the open.
+Code openStream(const Native& name, File* file);
+// Writes bytes at the stream's own position (an appending one appends).
+Code writeStream(const File& file, std::string_view bytes);
+
 // ---- bytes
 
 Code writeAt(const File& file, std::string_view bytes, qint64 offset);

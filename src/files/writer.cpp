@@ -351,6 +351,21 @@ std::optional<FileError> writeDocument(const QString& path, const Native& name, 
     return std::nullopt;
 }
 
+// A stream takes the bytes where it stands, and is never replaced: there is
+// nothing to roll back to.
+std::optional<FileError> writeIntoStream(const QString& path, const Native& name, File* stream,
+                                         std::string_view bytes, FileState* written)
+{
+    Code code = os::writeStream(*stream, bytes);
+    if (const Code closed = stream->close(); code == 0)
+        code = closed;
+    if (code != 0)
+        return failure(Kind::Unwritable, path, code, Step::Data, name);
+    if (written)
+        *written = stateOf(bytes);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<FileError> writeFile(const QString& path, std::string_view bytes, WriteTarget target,
@@ -375,6 +390,11 @@ std::optional<FileError> writeFile(const QString& path, std::string_view bytes, 
                          : failure(Kind::Unwritable, path, code, Step::Look, name);
     if (const Reason refused = os::refusedName(name); refused != Reason::None)
         return makeError(Kind::Unwritable, path, refused);
+    File stream;
+    if ((code = os::openStream(name, &stream)))
+        return failure(Kind::Unwritable, path, code, Step::OpenToWrite, name);
+    if (stream.valid())
+        return writeIntoStream(path, name, &stream, bytes, written);
     return writeDocument(path, name, bytes, written);
 }
 
@@ -408,6 +428,7 @@ struct OutputFile::Scratch {
     Native file;  // the target's name as the system takes it
     bool exists = false;
     fileio::ScratchFile scratch;
+    fileio::os::File stream;  // where the target is a stream: the pieces go straight into it
     qint64 size = 0;
 };
 
@@ -436,6 +457,12 @@ std::optional<FileError> OutputFile::open()
                               : fileio::failure(Kind::Unwritable, m_path, code, Step::Look, file));
     if (const Reason refused = os::refusedName(file); refused != Reason::None)
         return fail(fileio::makeError(Kind::Unwritable, m_path, refused));
+    if ((code = os::openStream(file, &scratch->stream)))
+        return fail(fileio::failure(Kind::Unwritable, m_path, code, Step::OpenToWrite, file));
+    if (scratch->stream.valid()) {
+        m_scratch = std::move(scratch);
+        return std::nullopt;
+    }
     os::Look old;
     if ((code = os::look(file, &old)))
         return fail(fileio::failure(Kind::Unwritable, m_path, code, Step::Look, file));
@@ -465,7 +492,9 @@ std::optional<FileError> OutputFile::append(std::string_view bytes)
 {
     if (m_failed || !m_scratch)
         return m_failed;
-    if (const Code code = fileio::os::writeAt(m_scratch->scratch.file(), bytes, m_scratch->size)) {
+    const Code code = m_scratch->stream.valid() ? fileio::os::writeStream(m_scratch->stream, bytes)
+                                                : fileio::os::writeAt(m_scratch->scratch.file(), bytes, m_scratch->size);
+    if (code != 0) {
         m_failed = fileio::failure(FileError::Kind::Unwritable, m_path, code, fileio::Step::Data, m_scratch->file);
         m_scratch.reset();
         return m_failed;
@@ -481,6 +510,11 @@ std::optional<FileError> OutputFile::commit()
     if (m_failed || !m_scratch)
         return m_failed;
     const std::unique_ptr<Scratch> scratch = std::move(m_scratch);
+    if (scratch->stream.valid()) {
+        if (const Code code = scratch->stream.close())
+            m_failed = fileio::failure(FileError::Kind::Unwritable, m_path, code, Step::Data, scratch->file);
+        return m_failed;
+    }
     if (const Code code = os::sync(scratch->scratch.file())) {
         m_failed = fileio::failure(FileError::Kind::Unwritable, m_path, code, Step::Data, scratch->file);
         return m_failed;

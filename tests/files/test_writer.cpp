@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -23,7 +26,11 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -287,6 +294,179 @@ INSTANTIATE_TEST_SUITE_P(Writes, LiveScratch, ::testing::Values(false));
 #else
 INSTANTIATE_TEST_SUITE_P(Writes, LiveScratch, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "named_scratch" : "nameless_scratch"; });
+#endif
+
+// ---- outputs that are streams
+
+#ifndef Q_OS_WIN
+
+enum class Stream { Fifo, DevFd, ProcSelfFd, LinkToDevFd, DevStdout };
+enum class Writer { Document, Output, Pieces };
+
+struct StreamCase {
+    const char* name;
+    Stream stream;
+    Writer writer;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::optional<FileError> writeBy(Writer writer, const QString& path)
+{
+    if (writer == Writer::Pieces) {
+        OutputFile output(path);
+        std::optional<FileError> error = output.open();
+        for (std::size_t at = 0; !error && at < kNew.size(); at += 7)
+            error = output.append(std::string_view(kNew).substr(at, 7));
+        return error ? error : output.commit();
+    }
+    return writeFileBytes(path, kNew, writer == Writer::Document ? WriteTarget::Document : WriteTarget::Output);
+}
+
+mode_t typeOf(const char* path)
+{
+    struct stat info {};
+    return ::lstat(path, &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+// Runs write in a child process whose standard output is fd, and whose
+// /dev/stdout, where the process may have mounts of its own (root), lies in
+// a private /dev: a writer that replaced it would not replace the machine's.
+// The child's exit: 0 when write() said true, kNoPrivateDev for root without
+// a private /dev (the case is skipped: the machine's /dev is at stake).
+constexpr int kNoPrivateDev = 5;
+
+int inChildWithStdout(int fd, const std::function<bool()>& write)
+{
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) == 0) {
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tinctora-test-dev", "/dev", "tmpfs", 0, "mode=0755") != 0 ||
+                ::symlink("/proc/self/fd", "/dev/fd") != 0 || ::symlink("/proc/self/fd/1", "/dev/stdout") != 0)
+                ::_exit(kNoPrivateDev);
+        } else if (::geteuid() == 0) {
+            ::_exit(kNoPrivateDev);
+        }
+        if (::dup2(fd, 1) < 0)
+            ::_exit(4);
+        ::_exit(write() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+class StreamOutput : public ::testing::TestWithParam<StreamCase> {};
+
+// As root too: a name of a stream is written into, never replaced (for root
+// the device link /dev/stdout could be replaced, so that case runs in a
+// private /dev).
+TEST_P(StreamOutput, IsWrittenIntoWhereItStandsAndKeepsItsName)
+{
+    const StreamCase& c = GetParam();
+    ProgramFolder dir;
+    if (c.stream == Stream::Fifo) {
+        const QByteArray fifo = QFile::encodeName(dir.file(QStringLiteral("page.html")));
+        ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const std::optional<FileError> error = writeBy(c.writer, QFile::decodeName(fifo));
+        std::string got(kNew.size() + 16, '\0');
+        const ssize_t n = ::read(reader, got.data(), got.size());
+        ::close(reader);
+        ASSERT_FALSE(error) << fileErrorMessage(*error).toStdString();
+        EXPECT_EQ(got.substr(0, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), kNew);
+        EXPECT_EQ(typeOf(fifo.constData()), static_cast<mode_t>(S_IFIFO));
+        return;
+    }
+
+    // A log that the shell opened to append to (">> log"): its lines stay.
+    const QString log = dir.write(QStringLiteral("log"), QByteArray("earlier line\n"));
+    const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string number = std::to_string(fd);
+    QString target;
+    switch (c.stream) {
+    case Stream::DevFd:
+        target = QString::fromStdString("/dev/fd/" + number);
+        break;
+    case Stream::ProcSelfFd:
+        target = QString::fromStdString("/proc/self/fd/" + number);
+        break;
+    case Stream::LinkToDevFd: {
+        target = dir.file(QStringLiteral("page.html"));
+        ASSERT_EQ(::symlink(("/dev/fd/" + number).c_str(), QFile::encodeName(target).constData()), 0);
+        break;
+    }
+    default:
+        target = QStringLiteral("/dev/stdout");
+        break;
+    }
+    bool written = false;
+    if (c.stream == Stream::DevStdout) {
+        const int exit =
+            inChildWithStdout(fd, [&] { return !writeBy(c.writer, target) && typeOf("/dev/stdout") == S_IFLNK; });
+        if (exit == kNoPrivateDev) {
+            ::close(fd);
+            GTEST_SKIP() << "root without a mount namespace of its own: the machine's /dev/stdout is at stake";
+        }
+        written = exit == 0;
+    } else {
+        const std::optional<FileError> error = writeBy(c.writer, target);
+        written = !error;
+        EXPECT_FALSE(error) << fileErrorMessage(*error).toStdString();
+    }
+    ::close(fd);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(readBytes(log), QByteArray("earlier line\n") + QByteArray::fromStdString(kNew));
+    if (c.stream == Stream::LinkToDevFd) {
+        EXPECT_EQ(typeOf(QFile::encodeName(target).constData()), static_cast<mode_t>(S_IFLNK));
+    }
+}
+
+std::vector<StreamCase> streamCases()
+{
+    std::vector<StreamCase> cases;
+    const std::pair<const char*, Stream> streams[] = {{"fifo", Stream::Fifo},
+                                                      {"dev_fd", Stream::DevFd},
+                                                      {"proc_self_fd", Stream::ProcSelfFd},
+                                                      {"link_to_dev_fd", Stream::LinkToDevFd},
+                                                      {"dev_stdout", Stream::DevStdout}};
+    const std::pair<const char*, Writer> writers[] = {
+        {"document", Writer::Document}, {"output", Writer::Output}, {"pieces", Writer::Pieces}};
+    static std::vector<std::string> names;
+    names.reserve(std::size(streams) * std::size(writers));
+    for (const auto& [streamName, stream] : streams) {
+        for (const auto& [writerName, writer] : writers) {
+            names.push_back(std::string(streamName) + "_" + writerName);
+            cases.push_back({names.back().c_str(), stream, writer});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, StreamOutput, ::testing::ValuesIn(streamCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StreamOutput, AFifoThatNobodyReadsIsRefusedAtOnce)
+{
+    ProgramFolder dir;
+    const QByteArray fifo = QFile::encodeName(dir.file(QStringLiteral("page.html")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    for (const Writer writer : {Writer::Document, Writer::Output, Writer::Pieces}) {
+        const std::optional<FileError> error = writeBy(writer, QFile::decodeName(fifo));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->reason, FileError::Reason::NotRegular);
+        EXPECT_EQ(typeOf(fifo.constData()), static_cast<mode_t>(S_IFIFO));
+    }
+}
+
 #endif
 
 }  // namespace

@@ -333,6 +333,19 @@ void makeFolders(const Native& path)
     }
 }
 
+// ---- streams
+
+// A device's reserved name is refused (refusedName()); nothing else is a stream.
+Code openStream(const Native&, File*)
+{
+    return 0;
+}
+
+Code writeStream(const File& file, std::string_view bytes)
+{
+    return static_cast<Code>(writeAllAt(handleOf(file), bytes, 0));
+}
+
 // ---- bytes
 
 Code writeAt(const File& file, std::string_view bytes, qint64 offset)
