@@ -119,6 +119,11 @@ Code openDocument(const Native& name, const Native& resolved, const Look& looked
 // Whether another file may take the place of the file at name (this user may
 // remove it, and no other program holds it against that). 0 or the code.
 Code mayReplace(const Native& name);
+// Locks the document open in file for this writer's rewrite of it, against
+// every other writer's (another open of it, here or in another process);
+// released as the file is closed. 0, kBusy while another writer holds it,
+// or the code of a file system without locks.
+Code tryLock(const File& file);
 // Gives fresh what the document old has and a new file would not (owner,
 // group, permissions, ACLs, attributes); false when any of it cannot be given.
 bool carryOver(const File& old, const Native& oldName, const File& fresh);

@@ -20,6 +20,8 @@
 
 #include <QStringList>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace tinctora::fileio {
@@ -206,6 +208,9 @@ Native makeBackup(const Native& file, std::string_view old, Code* code)
     return {};
 }
 
+constexpr int kLockWaits = 100;
+constexpr std::chrono::milliseconds kLockWait{20};
+
 // Removes the copy once it is not needed; the removal on the disk too.
 bool removeBackup(const Native& backup)
 {
@@ -224,6 +229,18 @@ bool removeBackup(const Native& backup)
 std::optional<FileError> writeInPlace(const QString& path, const Native& file, const File& fd,
                                       std::string_view bytes, FileState* written)
 {
+    // One rewrite at a time: another's would interleave with this one's
+    // bytes and sizes. A writer that holds the file is waited for briefly
+    // (a save takes milliseconds), then named.
+    Code locked = os::tryLock(fd);
+    for (int wait = 0; locked == os::kBusy && wait < kLockWaits; ++wait) {
+        std::this_thread::sleep_for(kLockWait);
+        locked = os::tryLock(fd);
+    }
+    if (locked == os::kBusy)
+        return makeError(Kind::Unwritable, path, Reason::InUse, locked, Step::OpenToWrite);
+    // A file system without locks: the rewrite goes on unlocked.
+
     qint64 size = 0;
     if (const Code code = os::sizeOf(fd, &size))
         return failure(Kind::Unwritable, path, code, Step::Data, file);

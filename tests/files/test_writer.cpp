@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,47 @@ INSTANTIATE_TEST_SUITE_P(Writes, LiveScratch, ::testing::Values(false));
 INSTANTIATE_TEST_SUITE_P(Writes, LiveScratch, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "named_scratch" : "nameless_scratch"; });
 #endif
+
+// ---- two rewrites of one file at once
+
+// The second writer, started while the first one's rewrite of the file is
+// under way (between its new bytes and its new size).
+std::optional<FileError> g_second;
+QString g_secondName;
+bool g_secondRan = false;
+
+int startSecondWriter(const char* call)
+{
+    if (!g_secondRan && (std::strcmp(call, "ftruncate") == 0 || std::strcmp(call, "SetEndOfFile") == 0)) {
+        g_secondRan = true;
+        g_second = writeFileBytes(g_secondName, "// the second writer's\r\n", WriteTarget::Document);
+    }
+    return 0;
+}
+
+TEST(TwoRewrites, TheSecondWaitsForTheFirstAndThenSaysTheFileIsInUse)
+{
+    ProgramFolder dir;
+    const QString file = dir.write(QStringLiteral("color.ini"), kOld);
+    g_secondName = dir.file(QStringLiteral("second.ini"));
+    ASSERT_TRUE(secondName(file, g_secondName));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    g_secondRan = false;
+    g_second.reset();
+    fileio::setSystemCallHook(startSecondWriter);
+    const std::optional<FileError> first = writeFileBytes(file, kNew, WriteTarget::Document);
+    fileio::setSystemCallHook(nullptr);
+
+    ASSERT_TRUE(g_secondRan);
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(g_second) << "both writers rewrote the file at once";
+    EXPECT_EQ(g_second->reason, FileError::Reason::InUse);
+    EXPECT_EQ(readBytes(file), QByteArray::fromStdString(kNew));
+    EXPECT_EQ(readBytes(g_secondName), QByteArray::fromStdString(kNew));
+    // Neither left a copy of the old bytes.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
 
 // ---- outputs that are streams
 

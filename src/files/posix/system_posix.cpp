@@ -220,6 +220,15 @@ Code openDocument(const Native& name, const Native& resolved, const Look& looked
     return 0;
 }
 
+// flock() rather than a record lock: a record lock of this process would be
+// let go as any of its descriptors of the file closes.
+Code tryLock(const File& file)
+{
+    if (sys("flock", [&] { return ::flock(fdOf(file), LOCK_EX | LOCK_NB); }) == 0)
+        return 0;
+    return errno == EWOULDBLOCK ? EBUSY : errno;
+}
+
 Code mayReplace(const Native&)
 {
     return 0;

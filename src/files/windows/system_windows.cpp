@@ -227,6 +227,17 @@ Code openDocument(const Native& name, const Native&, const Look& looked, File* f
     return 0;
 }
 
+// The whole file, as far as it may ever grow.
+Code tryLock(const File& file)
+{
+    OVERLAPPED whole{};
+    const DWORD code = win("LockFileEx", [&] {
+        return LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                          &whole);
+    });
+    return static_cast<Code>(code == ERROR_LOCK_VIOLATION ? ERROR_SHARING_VIOLATION : code);
+}
+
 Code mayReplace(const Native& name)
 {
     return static_cast<Code>(mayReplaceFile(name));
