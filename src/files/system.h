@@ -89,6 +89,7 @@ enum class Type { Missing, Regular, Folder, Link, Other };
 struct Look {
     Type type = Type::Missing;
     bool readOnly = false;  // Windows' read-only attribute
+    bool ours = true;       // this user's own (where files have owners that a folder may mix)
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
 };
@@ -139,7 +140,9 @@ Code createNameless(const Native& folder, bool isPrivate, File* file);
 Code createNamed(const Native& name, bool isPrivate, File* file);
 // Removes a scratch file that its writer left: a regular file of this user
 // that no live writer holds. 0 when it is gone or was never there, kBusy while
-// it is held or not ours.
+// a writer holds it, kTakenByAnother where something else has the name (a
+// folder, a link, a FIFO, another user's file).
+inline constexpr Code kTakenByAnother = -2;
 Code removeIfStale(const Native& name);
 // Gives file (with the name current, empty for one without a name) the name
 // target only where target is free; current then names it too, or (where the

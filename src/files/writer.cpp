@@ -18,6 +18,7 @@
 #include "files/fileio.h"
 #include "files/system.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <chrono>
@@ -73,14 +74,24 @@ public:
     // the folder gets (the umask, a default ACL).
     Code create(const Native& folder, const Native& targetBase, bool isPrivate)
     {
+        m_folder = folder;
+        m_targetBase = targetBase;
         m_scratchPath = os::joined(folder, scratchNameFor(targetBase));
-        // A leftover under this name goes first, whichever way it was made.
-        if (const Code code = os::removeIfStale(m_scratchPath))
-            return code;
+        // A leftover under this name goes first, whichever way it was made;
+        // what another put there is left, and a name nobody can foresee taken.
+        Code stale = os::removeIfStale(m_scratchPath);
+        if (stale == os::kTakenByAnother)
+            stale = takeUnforeseenName();
+        if (stale != 0)
+            return stale;
         const Code nameless = os::createNameless(folder, isPrivate, &m_file);
         if (nameless != os::kNoNameless)
             return nameless;
-        const Code code = os::createNamed(m_scratchPath, isPrivate, &m_file);
+        Code code = os::createNamed(m_scratchPath, isPrivate, &m_file);
+        for (int again = 0; os::exists(code) && m_unforeseen && again < 3; ++again) {
+            takeUnforeseenName();
+            code = os::createNamed(m_scratchPath, isPrivate, &m_file);
+        }
         if (code != 0)
             return os::exists(code) ? os::kBusy : code;
         m_name = m_scratchPath;
@@ -115,8 +126,14 @@ public:
             // name first, taking it from a leftover.
             bool moved = false;
             Code code = os::nameNew(&m_file, {}, m_scratchPath, &moved);
-            if (os::exists(code) && os::removeIfStale(m_scratchPath) == 0)
+            for (int again = 0; os::exists(code) && again < 3; ++again) {
+                const Code stale = m_unforeseen ? os::kTakenByAnother : os::removeIfStale(m_scratchPath);
+                if (stale == os::kTakenByAnother)
+                    takeUnforeseenName();
+                else if (stale != 0)
+                    break;
                 code = os::nameNew(&m_file, {}, m_scratchPath, &moved);
+            }
             if (code != 0)
                 return os::exists(code) ? os::kBusy : code;
             m_name = m_scratchPath;
@@ -129,7 +146,25 @@ public:
     }
 
 private:
+    // A name of the scratch file that no other user can have taken before:
+    // random. A kill leaves such a name behind only between the file's
+    // naming and its rename, and no later write looks for it.
+    Code takeUnforeseenName()
+    {
+        const quint64 random = QRandomGenerator::system()->generate64();
+        const Native digits = os::fromAscii(QByteArray::number(random, 16).rightJustified(16, '0').toStdString());
+        Native name = os::fromAscii(".") + m_targetBase + os::fromAscii(".tinctora-new-") + digits;
+        if (name.size() > os::kNameMax)
+            name = os::fromAscii(".tinctora-") + digits + os::fromAscii(".new");
+        m_scratchPath = os::joined(m_folder, name);
+        m_unforeseen = true;
+        return 0;
+    }
+
+    Native m_folder;
+    Native m_targetBase;
     Native m_scratchPath;
+    bool m_unforeseen = false;
     Native m_name;  // the scratch file's name while it has one
     File m_file;
     bool m_kept = false;
@@ -425,10 +460,12 @@ QStringList backupsOf(const QString& path)
     if (os::resolveLinks(name, &file, &code) != os::Resolved::Ok)
         return {};
     file = os::linkedFile(file);
+    // A file of another user under a copy's name (a shared folder) is not
+    // one of ours: its bytes are never offered as the user's own.
     QStringList found;
     for (const BackupName& backup : backupNames(file)) {
         os::Look look;
-        if (os::look(backup.path, &look) == 0 && look.type == os::Type::Regular)
+        if (os::look(backup.path, &look) == 0 && look.type == os::Type::Regular && look.ours)
             found << os::shown(backup.path);
     }
     return found;

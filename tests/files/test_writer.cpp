@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -295,6 +296,140 @@ INSTANTIATE_TEST_SUITE_P(Writes, LiveScratch, ::testing::Values(false));
 #else
 INSTANTIATE_TEST_SUITE_P(Writes, LiveScratch, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "named_scratch" : "nameless_scratch"; });
+#endif
+
+// ---- names that another put where the scratch files go
+
+enum class Planted { Folder, Fifo, Link, OthersFile };
+
+struct PlantedCase {
+    const char* name;
+    Planted planted;
+    Route route;
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Puts what another user might have put at path; false where the test cannot.
+bool plant(Planted what, const QString& path, const QString& elsewhere)
+{
+    const QByteArray name = QFile::encodeName(path);
+    switch (what) {
+    case Planted::Folder:
+        return QDir().mkdir(path);
+#ifndef Q_OS_WIN
+    case Planted::Fifo:
+        return ::mkfifo(name.constData(), 0666) == 0;
+    case Planted::Link:
+        return ::symlink(QFile::encodeName(elsewhere).constData(), name.constData()) == 0;
+    case Planted::OthersFile: {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("EVIL") == 4 && (file.close(), true) &&
+               ::chown(name.constData(), 65534, 65534) == 0;
+    }
+#else
+    default:
+        return false;
+#endif
+    }
+    return false;
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class PlantedScratch : public ::testing::TestWithParam<PlantedCase> {};
+
+// The scratch files' names are known: what another user puts there (in a
+// folder that everyone may write) must not stop the save, nor be touched.
+TEST_P(PlantedScratch, DoesNotStopTheSaveAndIsLeftAsItWas)
+{
+    const PlantedCase& c = GetParam();
+#ifndef Q_OS_WIN
+    if (c.planted == Planted::OthersFile && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+#endif
+    ProgramFolder dir;
+    const QString file = dir.write(QStringLiteral("color.ini"), kOld);
+    const QString elsewhere = dir.write(QStringLiteral("elsewhere"), QByteArray("untouched"));
+    if (c.route == Route::InPlace) {
+        ASSERT_TRUE(secondName(file, dir.file(QStringLiteral("second.ini"))));
+    }
+    QStringList planted = {QStringLiteral(".color.ini.tinctora-new")};
+    if (c.route == Route::InPlace)
+        planted << QStringLiteral(".color.ini.tinctora-backup.tinctora-new");
+    for (const QString& name : planted) {
+        ASSERT_TRUE(plant(c.planted, dir.file(name), elsewhere)) << name.toStdString();
+    }
+    const QStringList before = namesIn(dir.path());
+
+    const std::optional<FileError> error =
+        writeFileBytes(file, kNew, c.route == Route::Output ? WriteTarget::Output : WriteTarget::Document);
+    ASSERT_FALSE(error) << fileErrorMessage(*error).toStdString();
+    EXPECT_EQ(readBytes(file), QByteArray::fromStdString(kNew));
+    EXPECT_EQ(namesIn(dir.path()), before);
+    EXPECT_EQ(readBytes(elsewhere), QByteArray("untouched"));
+    for (const QString& name : planted) {
+        const QFileInfo info(dir.file(name));
+        switch (c.planted) {
+        case Planted::Folder:
+            EXPECT_TRUE(info.isDir());
+            break;
+        case Planted::Link:
+            EXPECT_TRUE(info.isSymLink());
+            break;
+        case Planted::Fifo:
+        case Planted::OthersFile:
+            EXPECT_FALSE(info.isSymLink() || info.isDir());
+            break;
+        }
+    }
+}
+
+std::vector<PlantedCase> plantedCases()
+{
+    std::vector<PlantedCase> cases;
+    std::vector<std::pair<const char*, Planted>> plants = {{"folder", Planted::Folder}};
+#ifndef Q_OS_WIN
+    plants.insert(plants.end(), {{"fifo", Planted::Fifo},
+                                 {"link", Planted::Link},
+                                 {"other_users_file_as_root", Planted::OthersFile}});
+#endif
+    const std::pair<const char*, Route> routes[] = {
+        {"replace", Route::Replace}, {"output", Route::Output}, {"in_place", Route::InPlace}};
+    static std::vector<std::string> names;
+    names.reserve(plants.size() * std::size(routes));
+    for (const auto& [plantName, what] : plants) {
+        for (const auto& [routeName, route] : routes) {
+            names.push_back(std::string(plantName) + "_" + routeName);
+            cases.push_back({names.back().c_str(), what, route});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, PlantedScratch, ::testing::ValuesIn(plantedCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- copies of old bytes that are not ours
+
+#ifndef Q_OS_WIN
+TEST(InterruptedSaveCopies, AnotherUsersFileUnderACopysNameIsNotNamedAsRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    ProgramFolder dir;
+    const QString file = dir.write(QStringLiteral("color.ini"), kOld);
+    const QString theirs = dir.write(QStringLiteral("color.ini.tinctora-backup"), QByteArray("EVIL"));
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    const QString ours = dir.write(QStringLiteral("color.ini.tinctora-backup-2"), kOld);
+    EXPECT_EQ(interruptedSaveCopies(file), QStringList{QDir::toNativeSeparators(ours)});
+}
 #endif
 
 // ---- two rewrites of one file at once

@@ -142,6 +142,7 @@ Code look(const Native& name, Look* found)
                   : S_ISDIR(info.st_mode) ? Type::Folder
                   : S_ISLNK(info.st_mode) ? Type::Link
                                           : Type::Other;
+    found->ours = info.st_uid == ::geteuid();
     found->device = static_cast<std::uint64_t>(info.st_dev);
     found->inode = static_cast<std::uint64_t>(info.st_ino);
     return 0;
@@ -370,10 +371,10 @@ Code removeIfStale(const Native& name)
     File file(
         sys("open", [&] { return ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
     if (!file.valid())
-        return errno == ENOENT ? 0 : errno == ELOOP ? EBUSY : errno;
+        return errno == ENOENT ? 0 : errno == ELOOP || errno == EACCES ? kTakenByAnother : errno;
     struct stat info {};
     if (::fstat(fdOf(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-        return EBUSY;
+        return kTakenByAnother;
     // A file system without locks cannot tell a leftover from a live
     // writer's file: it is removed, and such a writer's rename then fails
     // with a message instead of replacing anything.

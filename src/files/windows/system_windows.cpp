@@ -275,8 +275,11 @@ Code removeIfStale(const Native& path)
                                 FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, &leftover);
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
         return 0;
-    if (code != 0)
+    // Held by a live writer; anything else there is not for us to remove.
+    if (code == ERROR_SHARING_VIOLATION)
         return ERROR_SHARING_VIOLATION;
+    if (code != 0)
+        return kTakenByAnother;
     return leftover.close() == 0 ? 0 : ERROR_SHARING_VIOLATION;
 }
 
