@@ -30,10 +30,15 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+
+#ifdef __linux__
+#include <linux/fs.h>
 #endif
 
 namespace tinctora {
@@ -99,6 +104,11 @@ const QByteArray kOld("// old\r\nRES_BG = 0xF00F\r\n");
 const std::string kNew("// new\r\nRES_BG = 0xF123\r\nRES_TEXT = 0xF000\r\n");
 
 enum class Route { NewDocument, Replace, InPlace, Output, Pieces };
+
+#ifndef Q_OS_WIN
+// The exit of a child process that could not have mounts of its own.
+constexpr int kNoPrivateDev = 5;
+#endif
 
 struct OrderCase {
     const char* name;
@@ -432,6 +442,73 @@ TEST(InterruptedSaveCopies, AnotherUsersFileUnderACopysNameIsNotNamedAsRoot)
 }
 #endif
 
+// ---- inode flags
+
+#ifdef __linux__
+TEST(InodeFlags, ThatTheUserSetAreKeptBySaves)
+{
+    ProgramFolder dir;
+    const QString file = dir.write(QStringLiteral("color.ini"), kOld);
+    const int wanted = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL;
+    {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        int flags = 0;
+        const bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                         (flags |= wanted, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        ::close(fd);
+        if (!set)
+            GTEST_SKIP() << "the test folder's file system keeps no such flags";
+    }
+    for (const std::string& text : {kNew, std::string("// again\r\n")}) {
+        ASSERT_FALSE(writeFileBytes(file, text, WriteTarget::Document));
+        EXPECT_EQ(readBytes(file), QByteArray::fromStdString(text));
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        int flags = 0;
+        EXPECT_EQ(::ioctl(fd, FS_IOC_GETFLAGS, &flags), 0);
+        ::close(fd);
+        EXPECT_EQ(flags & wanted, wanted) << "flags 0x" << std::hex << flags;
+    }
+}
+#endif
+
+// ---- a file that is a mount point of its own
+
+#ifdef __linux__
+// A single file bound over another (a container's "-v file:file") cannot be
+// renamed over: the save rewrites it in place. Needs a mount namespace of
+// the test's own, which only root may make.
+TEST(BindMountedFile, IsSavedInPlaceAsRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can bind a file in a mount namespace of its own";
+    ProgramFolder dir;
+    const QString source = dir.write(QStringLiteral("source.ini"), kOld);
+    const QString mounted = dir.write(QStringLiteral("color.ini"), QByteArray("under the mount"));
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(QFile::encodeName(source).constData(), QFile::encodeName(mounted).constData(), nullptr, MS_BIND,
+                    nullptr) != 0)
+            ::_exit(kNoPrivateDev);
+        const bool saved = !writeFileBytes(mounted, kNew, WriteTarget::Document) &&
+                           readBytes(mounted) == QByteArray::fromStdString(kNew);
+        ::_exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoPrivateDev)
+        GTEST_SKIP() << "no mount namespace could be made here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save through the mount failed";
+    EXPECT_EQ(readBytes(source), QByteArray::fromStdString(kNew));
+    EXPECT_EQ(readBytes(mounted), QByteArray("under the mount"));
+    EXPECT_EQ(namesIn(dir.path()), (QStringList{QStringLiteral("color.ini"), QStringLiteral("source.ini")}));
+}
+#endif
+
 // ---- two rewrites of one file at once
 
 // The second writer, started while the first one's rewrite of the file is
@@ -514,7 +591,6 @@ mode_t typeOf(const char* path)
 // a private /dev: a writer that replaced it would not replace the machine's.
 // The child's exit: 0 when write() said true, kNoPrivateDev for root without
 // a private /dev (the case is skipped: the machine's /dev is at stake).
-constexpr int kNoPrivateDev = 5;
 
 int inChildWithStdout(int fd, const std::function<bool()>& write)
 {

@@ -18,10 +18,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 namespace tinctora::fileio {
 
@@ -265,14 +270,47 @@ bool attributeNames(const std::string* path, int fd, std::vector<std::string>* n
 
 }  // namespace
 
-// Gives the new file the owner, group, permissions and extended attributes
-// of the old one.
+#ifdef __linux__
+// The inode flags that a user sets (chattr) and a save keeps: no dump, no
+// access times, synchronous writes, compression or none, no copy on write,
+// data journalling. The file system's own (extents, inline data) are its own.
+constexpr int kCarriedFlags =
+    FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_COMPR_FL | FS_NOCOMP_FL | FS_NOCOW_FL | FS_JOURNAL_DATA_FL;
+#endif
+
+// Gives fd, still empty (some flags take only on an empty file), the old
+// file's inode flags. False when it cannot have them.
+bool carryFlags(int oldFd, int fd)
+{
+#ifdef __linux__
+    int old = 0;
+    // A file system without such flags has none to keep.
+    if (::ioctl(oldFd, FS_IOC_GETFLAGS, &old) != 0 || (old & kCarriedFlags) == 0)
+        return true;
+    int fresh = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &fresh) != 0)
+        return false;
+    int wanted = (fresh & ~kCarriedFlags) | (old & kCarriedFlags);
+    if (wanted != fresh && sys("ioctl", [&] { return ::ioctl(fd, FS_IOC_SETFLAGS, &wanted); }) != 0)
+        return false;
+    return ::ioctl(fd, FS_IOC_GETFLAGS, &fresh) == 0 && (fresh & kCarriedFlags) == (old & kCarriedFlags);
+#else
+    (void)oldFd;
+    (void)fd;
+    return true;
+#endif
+}
+
+// Gives the new file the owner, group, permissions, extended attributes and
+// inode flags of the old one.
 bool carryOver(const File& oldFile, const Native& oldPath, const File& freshFile)
 {
     struct stat old {};
     if (::fstat(fdOf(oldFile), &old) != 0)
         return false;
     const int fd = fdOf(freshFile);
+    if (!carryFlags(fdOf(oldFile), fd))
+        return false;
     struct stat mine {};
     if (::fstat(fd, &mine) != 0)
         return false;
@@ -499,10 +537,12 @@ bool takesNoNewFile(Code code)
     return denied(code) || code == EROFS || code == ENOENT;
 }
 
-// A sticky folder lets only the owner replace a file that others may write.
+// A sticky folder lets only the owner replace a file that others may write;
+// a file that is a mount point of its own (a bind mount of one file, as a
+// container's volume) cannot be renamed over at all.
 bool replaceRefused(Code code)
 {
-    return denied(code);
+    return denied(code) || code == EBUSY;
 }
 
 // What the failing call was doing decides what a "permission denied" or a
