@@ -111,6 +111,9 @@ struct Opened {
     std::uint64_t device = 0;  // what tells it from every other file
     std::uint64_t inode = 0;
 };
+// What tells the file at name (links followed) from every other file;
+// false when there is none.
+bool identityOf(const Native& name, std::uint64_t* device, std::uint64_t* inode);
 // The file that a link at name (resolved as resolveLinks() does) finally
 // names, for a look at what lies beside it.
 Native linkedFile(const Native& name);

@@ -18,6 +18,7 @@
 #include "files/fileio.h"
 #include "files/system.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -189,21 +190,38 @@ Native fallbackBackupFolder()
     return data.isEmpty() ? Native() : os::nativeName(data + QStringLiteral("/backups"), &code);
 }
 
+// A short tag of the file for its copy in the data folder: of its identity,
+// so that every name of the file finds the copy (another spelling of its
+// folder, a second name); of its path for a file that is not there.
+Native identityTag(const Native& file)
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    if (!os::identityOf(file, &device, &inode))
+        return os::shortHash(os::caseKey(file));
+    return os::shortHash(os::fromAscii(std::to_string(device) + ':' + std::to_string(inode)));
+}
+
+const Native& copySuffix()
+{
+    static const Native suffix = os::fromAscii(".tinctora-backup");
+    return suffix;
+}
+
+// The data folder's copies are named after the file and the tag, or after
+// the tag alone where the file's name is too long to take more.
+Native fallbackStem(const Native& file, const Native& tag)
+{
+    const Native stem = os::baseOf(file) + os::fromAscii("-") + tag.substr(0, 8) + copySuffix();
+    return stem.size() + 2 > os::kNameMax ? tag + copySuffix() : stem;
+}
+
 // The names a copy of the old bytes of file may have, in the order they are taken.
-std::vector<BackupName> backupNames(const Native& file)
+std::vector<BackupName> backupNames(const Native& file, const Native& tag)
 {
     std::vector<BackupName> names;
-    const Native suffix = os::fromAscii(".tinctora-backup");
-    const Native base = os::baseOf(file);
-    const Native hash = os::shortHash(os::caseKey(file));
-    // The folder's copy is named after the file; the data folder's after
-    // its path too, and after that alone where the file's name is too long
-    // to take more.
-    Native fallbackStem = base + os::fromAscii("-") + hash.substr(0, 8) + suffix;
-    if (fallbackStem.size() + 2 > os::kNameMax)
-        fallbackStem = hash + suffix;
-    for (const auto& [folder, stem] :
-         {std::pair{os::folderOf(file), base + suffix}, std::pair{fallbackBackupFolder(), fallbackStem}}) {
+    for (const auto& [folder, stem] : {std::pair{os::folderOf(file), os::baseOf(file) + copySuffix()},
+                                       std::pair{fallbackBackupFolder(), fallbackStem(file, tag)}}) {
         if (folder.empty())
             continue;
         for (int n = 1; n <= kBackupNames; ++n) {
@@ -220,7 +238,7 @@ std::vector<BackupName> backupNames(const Native& file)
 Native makeBackup(const Native& file, std::string_view old, Code* code)
 {
     *code = 0;
-    for (const BackupName& name : backupNames(file)) {
+    for (const BackupName& name : backupNames(file, identityTag(file))) {
         const Native folder = os::folderOf(name.path);
         if (folder != os::folderOf(file))
             os::makeFolders(folder);
@@ -460,13 +478,33 @@ QStringList backupsOf(const QString& path)
     if (os::resolveLinks(name, &file, &code) != os::Resolved::Ok)
         return {};
     file = os::linkedFile(file);
+    // The copies of every name of the file: beside it, and in the data
+    // folder by the file's identity (under any of its names) or by its path.
+    const Native tag = identityTag(file);
+    std::vector<Native> candidates;
+    for (const Native& byTag : {tag, os::shortHash(os::caseKey(file))}) {
+        for (const BackupName& backup : backupNames(file, byTag))
+            candidates.push_back(backup.path);
+    }
+    const Native folder = fallbackBackupFolder();
+    if (!folder.empty()) {
+        const QString shownTag = os::shown(tag.substr(0, 8));
+        const QStringList otherNames = QDir(os::shown(folder))
+                                           .entryList({QStringLiteral("*-") + shownTag + QStringLiteral(".tinctora-backup*")},
+                                                      QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QString& other : otherNames) {
+            Code ignored = 0;
+            candidates.push_back(os::joined(folder, os::baseOf(os::nativeName(other, &ignored))));
+        }
+    }
     // A file of another user under a copy's name (a shared folder) is not
     // one of ours: its bytes are never offered as the user's own.
     QStringList found;
-    for (const BackupName& backup : backupNames(file)) {
+    for (const Native& candidate : candidates) {
         os::Look look;
-        if (os::look(backup.path, &look) == 0 && look.type == os::Type::Regular && look.ours)
-            found << os::shown(backup.path);
+        const QString shown = os::shown(candidate);
+        if (!found.contains(shown) && os::look(candidate, &look) == 0 && look.type == os::Type::Regular && look.ours)
+            found << shown;
     }
     return found;
 }

@@ -442,6 +442,91 @@ TEST(InterruptedSaveCopies, AnotherUsersFileUnderACopysNameIsNotNamedAsRoot)
 }
 #endif
 
+// ---- copies in the data folder, found by the file's identity
+
+#ifndef Q_OS_WIN
+int failUnlink(const char* call)
+{
+    return std::strcmp(call, "unlink") == 0 ? EIO : 0;
+}
+
+// Makes folder take no new file: for root, which every permission lets in,
+// by the immutable flag. False where that cannot be done.
+bool closeFolder(const QString& folder, bool close)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (::geteuid() != 0)
+        return ::chmod(name.constData(), close ? 0555 : 0755) == 0;
+#ifdef __linux__
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags = close ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                       ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+#else
+    return false;
+#endif
+}
+
+// The user's data folder, for the time of a test, in a folder of the test's.
+class DataFolder {
+public:
+    DataFolder() : m_had(qEnvironmentVariableIsSet("XDG_DATA_HOME")), m_saved(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.path()));
+    }
+    ~DataFolder()
+    {
+        if (m_had)
+            qputenv("XDG_DATA_HOME", m_saved);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    QString path() const { return m_folder.path(); }
+
+private:
+    ProgramFolder m_folder;
+    bool m_had;
+    QByteArray m_saved;
+};
+
+TEST(InterruptedSaveCopies, InTheDataFolderAreFoundUnderEveryNameOfTheFile)
+{
+    ProgramFolder dir;
+    const DataFolder data;
+    const QString folder = dir.file(QStringLiteral("schemes"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString file = folder + QStringLiteral("/color.ini");
+    const QString second = folder + QStringLiteral("/second.ini");
+    const QString alias = dir.file(QStringLiteral("alias"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(kOld) == kOld.size());
+    }
+    ASSERT_TRUE(secondName(file, second));
+    ASSERT_TRUE(QFile::link(folder, alias));
+    if (!closeFolder(folder, true))
+        GTEST_SKIP() << "the folder cannot be closed to new files here";
+
+    // The copy of the old bytes stays, as after a cut-off save.
+    fileio::setSystemCallHook(failUnlink);
+    const std::optional<FileError> error = writeFileBytes(second, kNew, WriteTarget::Document);
+    fileio::setSystemCallHook(nullptr);
+    closeFolder(folder, false);
+
+    ASSERT_FALSE(error) << fileErrorMessage(*error).toStdString();
+    const QStringList copies = interruptedSaveCopies(second);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies.front().startsWith(QDir::toNativeSeparators(data.path())));
+    EXPECT_EQ(readBytes(copies.front()), kOld);
+    EXPECT_EQ(interruptedSaveCopies(file), copies);
+    EXPECT_EQ(interruptedSaveCopies(alias + QStringLiteral("/color.ini")), copies);
+}
+#endif
+
 // ---- inode flags
 
 #ifdef __linux__

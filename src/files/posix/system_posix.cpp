@@ -198,6 +198,16 @@ Resolved resolveLinks(const Native& name, Native* target, Code* code)
     return Resolved::Failed;
 }
 
+bool identityOf(const Native& name, std::uint64_t* device, std::uint64_t* inode)
+{
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0)
+        return false;
+    *device = static_cast<std::uint64_t>(info.st_dev);
+    *inode = static_cast<std::uint64_t>(info.st_ino);
+    return true;
+}
+
 Native linkedFile(const Native& name)
 {
     return name;

@@ -196,6 +196,18 @@ Resolved resolveLinks(const Native& name, Native* target, Code*)
     return Resolved::Ok;
 }
 
+bool identityOf(const Native& name, std::uint64_t* device, std::uint64_t* inode)
+{
+    File opened(reinterpret_cast<std::intptr_t>(CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                                            FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!opened.valid() || !GetFileInformationByHandle(handleOf(opened), &info))
+        return false;
+    *device = info.dwVolumeSerialNumber;
+    *inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
 Native linkedFile(const Native& name)
 {
     const DWORD attributes = GetFileAttributesW(name.c_str());
