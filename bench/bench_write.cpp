@@ -6,6 +6,7 @@
 #include "schemes.h"
 
 #include "files/textfile.h"
+#include "support/secondname.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,26 +14,13 @@
 
 #include <benchmark/benchmark.h>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace tinctora::bench {
 namespace {
 
 enum class Route { Replace, InPlace, Output };
 
-bool secondName(const QString& file, const QString& name)
-{
-#ifdef Q_OS_WIN
-    return CreateHardLinkW(QDir::toNativeSeparators(name).toStdWString().c_str(),
-                           QDir::toNativeSeparators(file).toStdWString().c_str(), nullptr);
-#else
-    return ::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()) == 0;
-#endif
-}
+using test::secondName;
 
 void Save(benchmark::State& state, Route route)
 {

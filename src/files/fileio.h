@@ -25,6 +25,13 @@ QString reasonText(Reason reason, int systemCode = 0);
 FileError makeError(FileError::Kind kind, const QString& path, Reason reason, int systemCode = 0,
                     Step step = Step::None);
 
+// A file of size bytes, beyond what is read.
+FileError tooLargeError(const QString& path, qint64 size);
+// The end of a whole-file read of at most limit bytes into bytes: a file
+// that grew beyond it while it was read is too large; otherwise *state
+// (when given) is what was read.
+std::optional<FileError> finishRead(const QString& path, qint64 limit, QByteArray* bytes, FileState* state);
+
 // Reads the whole regular file at path; a file of more than limit bytes is
 // refused (Kind::TooLarge) before it is read. *state (when given) is what was read.
 std::optional<FileError> readWholeFile(const QString& path, qint64 limit, QByteArray* bytes,

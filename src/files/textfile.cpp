@@ -84,6 +84,24 @@ FileError makeError(FileError::Kind kind, const QString& path, Reason reason, in
     return error;
 }
 
+FileError tooLargeError(const QString& path, qint64 size)
+{
+    FileError error = makeError(FileError::Kind::TooLarge, path, Reason::None);
+    error.size = size;
+    return error;
+}
+
+std::optional<FileError> finishRead(const QString& path, qint64 limit, QByteArray* bytes, FileState* state)
+{
+    if (bytes->size() > limit) {
+        bytes->clear();
+        return tooLargeError(path, limit + 1);
+    }
+    if (state)
+        *state = stateOf(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    return std::nullopt;
+}
+
 }  // namespace fileio
 
 namespace {

@@ -5,6 +5,7 @@
 // holds is not taken away by another writer's cleanup of leftovers.
 #include "files/fileio.h"
 #include "files/textfile.h"
+#include "support/secondname.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -46,6 +47,7 @@ namespace {
 
 using test::ProgramFolder;
 using test::readBytes;
+using test::secondName;
 
 // ---- the calls of one write, as the test seam sees them
 
@@ -119,16 +121,6 @@ struct OrderCase {
 void PrintTo(const OrderCase& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-bool secondName(const QString& file, const QString& name)
-{
-#ifdef Q_OS_WIN
-    return CreateHardLinkW(QDir::toNativeSeparators(name).toStdWString().c_str(),
-                           QDir::toNativeSeparators(file).toStdWString().c_str(), nullptr);
-#else
-    return ::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()) == 0;
-#endif
 }
 
 class CallOrder : public ::testing::TestWithParam<OrderCase> {

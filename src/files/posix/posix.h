@@ -9,6 +9,9 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <string_view>
+
+#include <sys/types.h>
 
 namespace tinctora::fileio::posix {
 
@@ -32,6 +35,24 @@ auto sys(const char* name, Call call) -> decltype(call())
         result = call();
     } while (result == Result(-1) && errno == EINTR);
     return result;
+}
+
+// Writes all of bytes by write(done, rest) calls, each returning what it
+// wrote or -1: 0 or the error code. A write that makes no progress means the
+// disk is full.
+template <class Write>
+int writeAll(std::string_view bytes, Write write)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(done, bytes.substr(done));
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
 inline int fdOf(const os::File& file)

@@ -71,13 +71,8 @@ std::optional<FileError> readWholeFile(const QString& path, qint64 limit, QByteA
     // opening a pipe waits for a writer: only regular files are read.
     if (!S_ISREG(info.st_mode))
         return makeError(Kind::Unreadable, path, Reason::NotRegular);
-    auto tooLarge = [&](qint64 size) {
-        FileError error = makeError(Kind::TooLarge, path, Reason::None);
-        error.size = size;
-        return error;
-    };
     if (info.st_size > limit)
-        return tooLarge(info.st_size);
+        return tooLargeError(path, info.st_size);
 
     // Non-blocking, in case a pipe took the file's place since the look.
     const os::File fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -92,17 +87,11 @@ std::optional<FileError> readWholeFile(const QString& path, qint64 limit, QByteA
     if (!S_ISREG(info.st_mode))
         return makeError(Kind::Unreadable, path, S_ISDIR(info.st_mode) ? Reason::IsFolder : Reason::NotRegular);
     if (info.st_size > limit)
-        return tooLarge(info.st_size);
+        return tooLargeError(path, info.st_size);
     if (const int code = posix::readAll(static_cast<int>(fd.get()), info.st_size, limit, bytes, false))
         return systemError(Kind::Unreadable, path, code, Step::Data);
-    // It grew while it was read.
-    if (bytes->size() > limit) {
-        bytes->clear();
-        return tooLarge(limit + 1);
-    }
-    if (state)
-        *state = stateOf(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-    return std::nullopt;
+    // It may have grown while it was read.
+    return finishRead(path, limit, bytes, state);
 }
 
 }  // namespace tinctora::fileio

@@ -84,17 +84,9 @@ Code openStream(const Native& name, File* file)
 
 Code writeStream(const File& file, std::string_view bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            sys("write", [&] { return ::write(fdOf(file), bytes.data() + done, bytes.size() - done); });
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    return posix::writeAll(bytes, [&](std::size_t, std::string_view rest) {
+        return sys("write", [&] { return ::write(fdOf(file), rest.data(), rest.size()); });
+    });
 }
 
 }  // namespace tinctora::fileio::os

@@ -369,22 +369,13 @@ void makeFolders(const Native& path)
 
 // ---- bytes
 
-// A write that makes no progress means the disk is full.
 Code writeAt(const File& file, std::string_view bytes, qint64 offset)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = sys("pwrite", [&] {
-            return ::pwrite(fdOf(file), bytes.data() + done, bytes.size() - done,
-                            static_cast<off_t>(offset) + static_cast<off_t>(done));
+    return posix::writeAll(bytes, [&](std::size_t done, std::string_view rest) {
+        return sys("pwrite", [&] {
+            return ::pwrite(fdOf(file), rest.data(), rest.size(), static_cast<off_t>(offset + static_cast<qint64>(done)));
         });
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    });
 }
 
 // A file opened only for writing cannot be read: that is a read denied.

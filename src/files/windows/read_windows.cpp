@@ -85,24 +85,13 @@ std::optional<FileError> readWholeFile(const QString& path, qint64 limit, QByteA
         return systemError(Kind::Unreadable, path, name, GetLastError(), Step::Data);
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return makeError(Kind::Unreadable, path, Reason::IsFolder);
-    auto tooLarge = [&](qint64 size) {
-        FileError error = makeError(Kind::TooLarge, path, Reason::None);
-        error.size = size;
-        return error;
-    };
     const qint64 size = static_cast<qint64>((static_cast<quint64>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     if (size > limit)
-        return tooLarge(size);
+        return tooLargeError(path, size);
     if (const DWORD failed = readAll(handle, size, limit, bytes, false))
         return systemError(Kind::Unreadable, path, name, failed, Step::Data);
-    // It grew while it was read.
-    if (bytes->size() > limit) {
-        bytes->clear();
-        return tooLarge(limit + 1);
-    }
-    if (state)
-        *state = stateOf(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-    return std::nullopt;
+    // It may have grown while it was read.
+    return finishRead(path, limit, bytes, state);
 }
 }  // namespace tinctora::fileio
 
