@@ -156,6 +156,13 @@ enum class How {
     Document, // over the existing document, which lends it what it carries (ReplaceFileW)
     Output,   // over whatever has the name, which is not written through
 };
+// Whether the writer's own handle of a document stands in the way of its
+// replacement (Windows), so that it is closed first.
+#ifdef _WIN32
+inline constexpr bool kCloseBeforeReplace = true;
+#else
+inline constexpr bool kCloseBeforeReplace = false;
+#endif
 // Gives file, named current, the name target over what has it. *kept: the
 // old file is gone and the new bytes remain only under current.
 Code replace(File* file, const Native& current, const Native& target, How how, bool* kept);

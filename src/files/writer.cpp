@@ -335,13 +335,15 @@ std::optional<FileError> writeDocument(const QString& path, const Native& name, 
         return failure(Kind::Unwritable, path, code, Step::Data, file);
     // The replacement takes the old file away, which a handle of ours would
     // stand in the way of on some systems.
-    existing.reset();
+    if (os::kCloseBeforeReplace)
+        existing.reset();
     code = scratch.commit(file, exists ? Commit::Document : Commit::Output);
     if (code != 0 && exists && !scratch.kept() && os::replaceRefused(code)) {
         // The file may be written but not replaced (a sticky folder, no
         // right to remove it, another program that holds it): it is
         // rewritten in place, if it is still the file that was opened.
         os::Opened again;
+        existing.reset();
         if (const Code reopened = os::openDocument(file, file, old, &existing, &again))
             return failure(Kind::Unwritable, path, reopened, Step::OpenToWrite, file);
         if (!again.sameAsLooked || again.device != opened.device || again.inode != opened.inode)

@@ -22,6 +22,8 @@ namespace {
 // the shell asked for: the descriptor itself is written into instead.
 int ownDescriptor(const std::string& path)
 {
+    if (path.compare(0, 5, "/dev/") != 0 && path.compare(0, 6, "/proc/") != 0)
+        return -1;
     for (const std::string& prefix :
          {std::string("/dev/fd/"), std::string("/proc/self/fd/"), std::string("/proc/thread-self/fd/"),
           "/proc/" + std::to_string(::getpid()) + "/fd/"}) {
