@@ -122,7 +122,9 @@ TextFileText readTextFile(const QString& path);
 // new file beside the target that then takes the target's place, so that an
 // interrupted write (a kill at any point, a full disk, a size limit) leaves
 // the old bytes or the new ones, never a mixture, and no temporary file that
-// outlives the writer.
+// outlives the writer. A name that is, or leads to, a stream (/dev/stdout,
+// /dev/fd/N, a character device, a FIFO) is written into where it stands,
+// for either kind, and never replaced.
 enum class WriteTarget {
     // A file the user keeps, such as a colour scheme. A symbolic link stays a
     // link and the file it names is replaced (a link that the system would not
@@ -167,7 +169,8 @@ public:
     // The next piece. After a failure the write is over: every later call
     // fails with the same error.
     std::optional<FileError> append(std::string_view bytes);
-    // Puts the bytes on the disk and gives the file the target's name.
+    // Puts the bytes on the disk and gives the file the target's name. (A
+    // stream has taken each piece as it came.)
     std::optional<FileError> commit();
 
 private:
