@@ -517,6 +517,25 @@ TEST(InterruptedSaveCopies, InTheDataFolderAreFoundUnderEveryNameOfTheFile)
     EXPECT_EQ(interruptedSaveCopies(file), copies);
     EXPECT_EQ(interruptedSaveCopies(alias + QStringLiteral("/color.ini")), copies);
 }
+
+// A name so long that no copy's name fits beside it: the data folder's copy
+// is named by the file's tag alone.
+TEST(InterruptedSaveCopies, OfAFileWithALongNameGoToTheDataFolder)
+{
+    ProgramFolder dir;
+    const DataFolder data;
+    const QString file = dir.write(QString(240, u'a') + QStringLiteral(".ini"), kOld);
+    ASSERT_TRUE(secondName(file, dir.file(QStringLiteral("second.ini"))));
+    fileio::setSystemCallHook(failUnlink);
+    const std::optional<FileError> error = writeFileBytes(file, kNew, WriteTarget::Document);
+    fileio::setSystemCallHook(nullptr);
+    ASSERT_FALSE(error) << fileErrorMessage(*error).toStdString();
+    EXPECT_EQ(readBytes(file), QByteArray::fromStdString(kNew));
+    const QStringList copies = interruptedSaveCopies(file);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies.front().startsWith(QDir::toNativeSeparators(data.path())));
+    EXPECT_EQ(readBytes(copies.front()), kOld);
+}
 #endif
 
 // ---- inode flags
