@@ -334,6 +334,8 @@ bool plant(Planted what, const QString& path, const QString& elsewhere)
     }
 #else
     default:
+        Q_UNUSED(name);
+        Q_UNUSED(elsewhere);
         return false;
 #endif
     }
