@@ -607,6 +607,82 @@ TEST(BindMountedFile, IsSavedInPlaceAsRoot)
 }
 #endif
 
+#ifdef __linux__
+// A file of an overlay's lower layer with two names is copied up as it is
+// opened for writing, and so has another inode than the name had a moment
+// before: still the file to save, not a link that changed.
+TEST(OverlayLowerFile, WithTwoNamesIsSavedAsRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can mount an overlay in a mount namespace of its own";
+    ProgramFolder dir;
+    for (const char* name : {"lower", "upper", "work", "merged"}) {
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(name)));
+    }
+    const QString lower = dir.write(QStringLiteral("lower/color.ini"), kOld);
+    ASSERT_TRUE(secondName(lower, dir.file(QStringLiteral("lower/second.ini"))));
+    const QString merged = dir.file(QStringLiteral("merged/color.ini"));
+    const QByteArray options = "lowerdir=" + QFile::encodeName(dir.file(QStringLiteral("lower"))) +
+                               ",upperdir=" + QFile::encodeName(dir.file(QStringLiteral("upper"))) +
+                               ",workdir=" + QFile::encodeName(dir.file(QStringLiteral("work")));
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("overlay", QFile::encodeName(dir.file(QStringLiteral("merged"))).constData(), "overlay", 0,
+                    options.constData()) != 0)
+            ::_exit(kNoPrivateDev);
+        const std::optional<FileError> error = writeFileBytes(merged, kNew, WriteTarget::Document);
+        const bool saved = !error && readBytes(merged) == QByteArray::fromStdString(kNew);
+        ::_exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoPrivateDev)
+        GTEST_SKIP() << "no overlay could be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save through the overlay failed";
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("upper/color.ini"))), QByteArray::fromStdString(kNew));
+    EXPECT_EQ(readBytes(lower), kOld);
+    // The overlay's own work folder is root's alone: the test folder can still be removed.
+    ::chmod(QFile::encodeName(dir.file(QStringLiteral("work/work"))).constData(), 0700);
+}
+#endif
+
+#ifndef Q_OS_WIN
+// A link on the path that another turns to another file between the writer's
+// look at it and its open: neither file is written.
+QString g_link;
+QString g_otherTarget;
+
+int turnTheLink(const char* call)
+{
+    if (!g_link.isEmpty() && std::strcmp(call, "open") == 0) {
+        QFile::remove(g_link);
+        QFile::link(g_otherTarget, g_link);
+        g_link.clear();
+    }
+    return 0;
+}
+
+TEST(ChangedLink, BetweenTheLookAndTheOpenIsRefused)
+{
+    ProgramFolder dir;
+    const QString meant = dir.write(QStringLiteral("meant.ini"), kOld);
+    g_otherTarget = dir.write(QStringLiteral("other.ini"), QByteArray("other"));
+    g_link = dir.file(QStringLiteral("color.ini"));
+    const QString link = g_link;
+    ASSERT_TRUE(QFile::link(meant, link));
+    fileio::setSystemCallHook(turnTheLink);
+    const std::optional<FileError> error = writeFileBytes(link, kNew, WriteTarget::Document);
+    fileio::setSystemCallHook(nullptr);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->reason, FileError::Reason::ChangedMeanwhile);
+    EXPECT_EQ(readBytes(meant), kOld);
+    EXPECT_EQ(readBytes(g_otherTarget), QByteArray("other"));
+}
+#endif
+
 // ---- two rewrites of one file at once
 
 // The second writer, started while the first one's rewrite of the file is

@@ -228,6 +228,14 @@ Code openDocument(const Native& name, const Native& resolved, const Look& looked
     opened->device = static_cast<std::uint64_t>(info.st_dev);
     opened->inode = static_cast<std::uint64_t>(info.st_ino);
     opened->sameAsLooked = opened->device == looked.device && opened->inode == looked.inode;
+    // The open itself may have given the file another identity (overlayfs
+    // copies a lower layer's file up as it is opened for writing): it is
+    // the file at the resolved name still, which a changed link is not.
+    if (!opened->sameAsLooked) {
+        struct stat again {};
+        opened->sameAsLooked = ::lstat(resolved.c_str(), &again) == 0 && again.st_dev == info.st_dev &&
+                               again.st_ino == info.st_ino;
+    }
     return 0;
 }
 
