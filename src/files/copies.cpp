@@ -93,10 +93,9 @@ QStringList backupsOf(const QString& path)
     }
     const Native folder = fallbackBackupFolder();
     if (!folder.empty()) {
-        const QString shownTag = os::shown(tag.substr(0, 8));
-        const QStringList otherNames = QDir(os::shown(folder))
-                                           .entryList({QStringLiteral("*-") + shownTag + QStringLiteral(".tinctora-backup*")},
-                                                      QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        const QString pattern = QStringLiteral("*-") + os::shown(tag.substr(0, 8)) + QStringLiteral(".tinctora-backup*");
+        const QStringList otherNames =
+            QDir(os::shown(folder)).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         for (const QString& other : otherNames) {
             Code ignored = 0;
             candidates.push_back(os::joined(folder, os::baseOf(os::nativeName(other, &ignored))));

@@ -110,6 +110,30 @@ enum class Route { NewDocument, Replace, InPlace, Output, Pieces };
 #ifndef Q_OS_WIN
 // The exit of a child process that could not have mounts of its own.
 constexpr int kNoPrivateDev = 5;
+
+// Runs work in a child process with a mount namespace of its own, in which
+// mount() makes what work needs (nothing of it reaches the machine's). The
+// child's exit: 0 when work said true, 1 when it said false, kNoPrivateDev
+// when no namespace or mount could be made (for root: without a namespace,
+// work would act on the machine's mounts, so it does not run).
+int inMountNamespace(const std::function<bool()>& mount, const std::function<bool()>& work)
+{
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) == 0) {
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || !mount())
+                ::_exit(kNoPrivateDev);
+        } else if (::geteuid() == 0) {
+            ::_exit(kNoPrivateDev);
+        }
+        ::_exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 #endif
 
 struct OrderCase {
@@ -584,23 +608,18 @@ TEST(BindMountedFile, IsSavedInPlaceAsRoot)
     ProgramFolder dir;
     const QString source = dir.write(QStringLiteral("source.ini"), kOld);
     const QString mounted = dir.write(QStringLiteral("color.ini"), QByteArray("under the mount"));
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(QFile::encodeName(source).constData(), QFile::encodeName(mounted).constData(), nullptr, MS_BIND,
-                    nullptr) != 0)
-            ::_exit(kNoPrivateDev);
-        const bool saved = !writeFileBytes(mounted, kNew, WriteTarget::Document) &&
-                           readBytes(mounted) == QByteArray::fromStdString(kNew);
-        ::_exit(saved ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoPrivateDev)
+    const int exit = inMountNamespace(
+        [&] {
+            return ::mount(QFile::encodeName(source).constData(), QFile::encodeName(mounted).constData(), nullptr,
+                           MS_BIND, nullptr) == 0;
+        },
+        [&] {
+            return !writeFileBytes(mounted, kNew, WriteTarget::Document) &&
+                   readBytes(mounted) == QByteArray::fromStdString(kNew);
+        });
+    if (exit == kNoPrivateDev)
         GTEST_SKIP() << "no mount namespace could be made here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save through the mount failed";
+    EXPECT_EQ(exit, 0) << "the save through the mount failed";
     EXPECT_EQ(readBytes(source), QByteArray::fromStdString(kNew));
     EXPECT_EQ(readBytes(mounted), QByteArray("under the mount"));
     EXPECT_EQ(namesIn(dir.path()), (QStringList{QStringLiteral("color.ini"), QStringLiteral("source.ini")}));
@@ -625,23 +644,18 @@ TEST(OverlayLowerFile, WithTwoNamesIsSavedAsRoot)
     const QByteArray options = "lowerdir=" + QFile::encodeName(dir.file(QStringLiteral("lower"))) +
                                ",upperdir=" + QFile::encodeName(dir.file(QStringLiteral("upper"))) +
                                ",workdir=" + QFile::encodeName(dir.file(QStringLiteral("work")));
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("overlay", QFile::encodeName(dir.file(QStringLiteral("merged"))).constData(), "overlay", 0,
-                    options.constData()) != 0)
-            ::_exit(kNoPrivateDev);
-        const std::optional<FileError> error = writeFileBytes(merged, kNew, WriteTarget::Document);
-        const bool saved = !error && readBytes(merged) == QByteArray::fromStdString(kNew);
-        ::_exit(saved ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoPrivateDev)
+    const int exit = inMountNamespace(
+        [&] {
+            return ::mount("overlay", QFile::encodeName(dir.file(QStringLiteral("merged"))).constData(), "overlay", 0,
+                           options.constData()) == 0;
+        },
+        [&] {
+            return !writeFileBytes(merged, kNew, WriteTarget::Document) &&
+                   readBytes(merged) == QByteArray::fromStdString(kNew);
+        });
+    if (exit == kNoPrivateDev)
         GTEST_SKIP() << "no overlay could be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save through the overlay failed";
+    EXPECT_EQ(exit, 0) << "the save through the overlay failed";
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("upper/color.ini"))), QByteArray::fromStdString(kNew));
     EXPECT_EQ(readBytes(lower), kOld);
     // The overlay's own work folder is root's alone: the test folder can still be removed.
@@ -765,28 +779,14 @@ mode_t typeOf(const char* path)
 // a private /dev: a writer that replaced it would not replace the machine's.
 // The child's exit: 0 when write() said true, kNoPrivateDev for root without
 // a private /dev (the case is skipped: the machine's /dev is at stake).
-
 int inChildWithStdout(int fd, const std::function<bool()>& write)
 {
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) == 0) {
-            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("tinctora-test-dev", "/dev", "tmpfs", 0, "mode=0755") != 0 ||
-                ::symlink("/proc/self/fd", "/dev/fd") != 0 || ::symlink("/proc/self/fd/1", "/dev/stdout") != 0)
-                ::_exit(kNoPrivateDev);
-        } else if (::geteuid() == 0) {
-            ::_exit(kNoPrivateDev);
-        }
-        if (::dup2(fd, 1) < 0)
-            ::_exit(4);
-        ::_exit(write() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return inMountNamespace(
+        [] {
+            return ::mount("tinctora-test-dev", "/dev", "tmpfs", 0, "mode=0755") == 0 &&
+                   ::symlink("/proc/self/fd", "/dev/fd") == 0 && ::symlink("/proc/self/fd/1", "/dev/stdout") == 0;
+        },
+        [&] { return ::dup2(fd, 1) >= 0 && write(); });
 }
 
 class StreamOutput : public ::testing::TestWithParam<StreamCase> {};
