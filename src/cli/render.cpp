@@ -142,7 +142,7 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
             result = kExitRefused;
             return true;
         }
-        written.add(destination);
+        written.addWritten(destination);
         say(out, shownFileName(destination));
         return true;
     };

@@ -80,6 +80,11 @@ void FileSet::add(const QString& path)
     m_names.insert(foldedName(path));
 }
 
+void FileSet::addWritten(const QString& path)
+{
+    m_names.insert(foldedName(path));
+}
+
 bool FileSet::contains(const QString& path) const
 {
     const std::optional<FileIdentity> identity = identityOf(path);

@@ -50,6 +50,11 @@ bool sameFile(const QString& a, const QString& b);
 class FileSet {
 public:
     void add(const QString& path);
+    // An output that this batch has just written, which took its name as a
+    // new file: known by its written name alone. Its device and inode would
+    // stay its own only while nothing replaced it; once another process does,
+    // another file may be given the same numbers.
+    void addWritten(const QString& path);
     bool contains(const QString& path) const;
 
 private:

@@ -1,9 +1,8 @@
 #pragma once
 
-// The system side of the text-file module: whole-file reads and the two kinds
-// of write, one implementation per operating system (fileio_posix.cpp,
-// fileio_windows.cpp). Failures come back as FileErrors whose reason is one of
-// the texts below.
+// The files layer's inside: whole-file reads (one per system, in posix/ and
+// windows/) and the one writer (writer.cpp, over the calls of system.h).
+// Failures come back as FileErrors.
 
 #include "files/textfile.h"
 
@@ -17,37 +16,21 @@
 
 namespace tinctora::fileio {
 
-// Why a file could not be read or written, as the user is told.
-enum class Reason {
-    Missing,           // no file of that name
-    FolderMissing,     // the folder to write into does not exist
-    NotAFolderOnPath,  // a part of the path that should be a folder is a file
-    IsFolder,          // a read: the path names a folder
-    FolderInTheWay,    // a write: a folder has the file's name
-    NotRegular,        // a device, a pipe, a socket
-    FileReadDenied,    // no permission to read the file
-    FileWriteDenied,   // no permission to change the file (or it is locked against change)
-    FolderDenied,      // no permission to open a folder on the path
-    FolderWriteDenied, // no permission to create a file in the folder
-    NameTooLong,       // a name or the whole path beyond the system's limit
-    DiskFull,          // no space left (or the user's quota is used up)
-    ReadOnlyDisk,      // the file system is mounted read-only
-    InUse,             // another program holds the file
-    LinkLoop,          // symbolic links that lead round in a circle
-    OutOfResources,    // the system ran out of memory or file handles
-    IoFailure,         // the device reported an error
-    TooLargeToRewrite, // a file to be rewritten in place whose old bytes are too many to keep
-    SizeLimit,         // the process may not write a file that large (ulimit -f)
-    LinkRefused,       // a symbolic link in a shared folder that the system would not follow for this user
-    ChangedMeanwhile,  // a link on the path was changed while the file was being written
-    NoBackup,          // an in-place rewrite whose old bytes could not be copied first
-    Other,             // anything else: the system's code is shown
-};
+using Reason = FileError::Reason;
+using Step = FileError::Step;
 
+// The user's words for a reason (the system's code for Reason::Other).
 QString reasonText(Reason reason, int systemCode = 0);
 
-FileError makeError(FileError::Kind kind, const QString& path, const QString& reason, int line = 0);
-FileError makeError(FileError::Kind kind, const QString& path, Reason reason, int systemCode = 0);
+FileError makeError(FileError::Kind kind, const QString& path, Reason reason, int systemCode = 0,
+                    Step step = Step::None);
+
+// A file of size bytes, beyond what is read.
+FileError tooLargeError(const QString& path, qint64 size);
+// The end of a whole-file read of at most limit bytes into bytes: a file
+// that grew beyond it while it was read is too large; otherwise *state
+// (when given) is what was read.
+std::optional<FileError> finishRead(const QString& path, qint64 limit, QByteArray* bytes, FileState* state);
 
 // Reads the whole regular file at path; a file of more than limit bytes is
 // refused (Kind::TooLarge) before it is read. *state (when given) is what was read.

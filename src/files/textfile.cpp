@@ -61,27 +61,50 @@ QString reasonText(Reason reason, int systemCode)
         return QStringLiteral("書き込みの途中で、パスのシンボリックリンクが変わりました。");
     case Reason::NoBackup:
         return QStringLiteral("元の内容の控えを作れないため、ファイルを書き換えませんでした。");
+    case Reason::Utf8:
+        return QStringLiteral("UTF-8で書かれたファイルです。Shift_JIS(CP932)のファイルではないため、読み込みを中止しました。");
+    case Reason::NotCp932:
+        return QStringLiteral("Shift_JIS(CP932)の文字として読めないバイトがあります。\r\n読み込みを中止しました。");
+    case Reason::NotEncodable:
+        // Said with its line: see fileErrorMessage().
+        return QStringLiteral("Shift_JIS(CP932)で書けない文字があります。");
+    case Reason::None:
+        return {};
     case Reason::Other:
         break;
     }
     return QStringLiteral("システムエラーが発生しました(エラー番号 %1)。").arg(systemCode);
 }
 
-FileError makeError(FileError::Kind kind, const QString& path, const QString& reason, int line)
+FileError makeError(FileError::Kind kind, const QString& path, Reason reason, int systemCode, Step step)
 {
-    return FileError{kind, displayPath(path), reason, line};
+    FileError error{kind, displayPath(path), reason};
+    error.systemCode = systemCode;
+    error.step = step;
+    return error;
 }
 
-FileError makeError(FileError::Kind kind, const QString& path, Reason reason, int systemCode)
+FileError tooLargeError(const QString& path, qint64 size)
 {
-    return makeError(kind, path, reasonText(reason, systemCode));
+    FileError error = makeError(FileError::Kind::TooLarge, path, Reason::None);
+    error.size = size;
+    return error;
+}
+
+std::optional<FileError> finishRead(const QString& path, qint64 limit, QByteArray* bytes, FileState* state)
+{
+    if (bytes->size() > limit) {
+        bytes->clear();
+        return tooLargeError(path, limit + 1);
+    }
+    if (state)
+        *state = stateOf(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    return std::nullopt;
 }
 
 }  // namespace fileio
 
 namespace {
-
-const QString kUtf8Reason = QStringLiteral("UTF-8で書かれたファイルです。Shift_JIS(CP932)のファイルではないため、読み込みを中止しました。");
 
 // Bytes that CP932 refused: a file saved as UTF-8 is the usual cause, and
 // worth naming, since the user can save it again in the right encoding.
@@ -104,21 +127,31 @@ QString displayPath(const QString& path)
 
 QString fileErrorMessage(const FileError& error)
 {
+    using Reason = FileError::Reason;
+    QString reason = fileio::reasonText(error.reason, error.systemCode);
+    if (error.reason == Reason::NotEncodable)
+        reason = QString::number(error.line) + QStringLiteral("行目に") + reason;
+    if (error.reason == Reason::NoBackup && error.copyReason != Reason::None)
+        reason += QStringLiteral("\r\n") + fileio::reasonText(error.copyReason, error.copySystemCode);
+    if (!error.oldBytesCopy.isEmpty())
+        reason += QStringLiteral("\r\n元の内容は次のファイルに残っています: ") + error.oldBytesCopy;
+    if (!error.newBytesCopy.isEmpty())
+        reason += QStringLiteral("\r\n保存する内容は次のファイルに残っています: ") + error.newBytesCopy;
     QString text = error.path + QStringLiteral("\r\n\r\n");
     switch (error.kind) {
     case FileError::Kind::Missing:
-        text += error.reason;
+        text += reason;
         break;
     case FileError::Kind::Unreadable:
-        text += QStringLiteral("ファイルを読み込めませんでした。\r\n理由: ") + error.reason;
+        text += QStringLiteral("ファイルを読み込めませんでした。\r\n理由: ") + reason;
         break;
     case FileError::Kind::BadEncoding:
         if (error.line > 0)
             text += QString::number(error.line) + QStringLiteral("行目: ");
-        text += error.reason;
+        text += reason;
         break;
     case FileError::Kind::Unwritable:
-        text += QStringLiteral("ファイルに書き込めませんでした。\r\n理由: ") + error.reason;
+        text += QStringLiteral("ファイルに書き込めませんでした。\r\n理由: ") + reason;
         break;
     case FileError::Kind::TooLarge:
         text += QStringLiteral("ファイルが大きすぎるため、読み込みませんでした。\r\n"
@@ -145,12 +178,12 @@ std::optional<std::u16string> readDecoded(const QString& path, QByteArray* data,
     std::size_t bad = 0;
     std::optional<std::u16string> text = cp932::decode(bytes, &bad);
     if (!text) {
-        *error = looksLikeUtf8(*data)
-                     ? fileio::makeError(FileError::Kind::BadEncoding, path, kUtf8Reason)
-                     : fileio::makeError(FileError::Kind::BadEncoding, path,
-                                         QStringLiteral("Shift_JIS(CP932)の文字として読めないバイトがあります。\r\n"
-                                                        "読み込みを中止しました。"),
-                                         lineNumberAt(bytes, bad));
+        if (looksLikeUtf8(*data)) {
+            *error = fileio::makeError(FileError::Kind::BadEncoding, path, FileError::Reason::Utf8);
+        } else {
+            *error = fileio::makeError(FileError::Kind::BadEncoding, path, FileError::Reason::NotCp932);
+            (*error)->line = lineNumberAt(bytes, bad);
+        }
     }
     return text;
 }
@@ -196,9 +229,9 @@ std::variant<std::string, FileError> encodeForFile(const QString& path, std::u16
     std::size_t badIndex = 0;
     std::optional<std::string> bytes = cp932::encode(text, &badIndex);
     if (!bytes) {
-        const auto line = splitLines(text.substr(0, badIndex + 1)).size();
-        return fileio::makeError(FileError::Kind::Unwritable, path,
-                                 QString::number(line) + QStringLiteral("行目にShift_JIS(CP932)で書けない文字があります。"));
+        FileError error = fileio::makeError(FileError::Kind::Unwritable, path, FileError::Reason::NotEncodable);
+        error.line = static_cast<int>(splitLines(text.substr(0, badIndex + 1)).size());
+        return error;
     }
     return std::move(*bytes);
 }

@@ -13,6 +13,8 @@
 // Text files as the program keeps them on disk: CP932, lines ended by CR LF.
 namespace tinctora {
 
+// What failed, as data: the window and the tool make the user's sentence of
+// it with fileErrorMessage(), in one place.
 struct FileError {
     enum class Kind {
         Missing,      // nothing at that path
@@ -21,11 +23,58 @@ struct FileError {
         Unwritable,   // the write or the replacement of the file failed
         TooLarge,     // larger than any text file the program reads (see kMaxTextFileSize)
     };
+    // Why, as the user is told.
+    enum class Reason {
+        None,              // the kind says it all (TooLarge)
+        Missing,           // no file of that name
+        FolderMissing,     // the folder to write into does not exist
+        NotAFolderOnPath,  // a part of the path that should be a folder is a file
+        IsFolder,          // a read: the path names a folder
+        FolderInTheWay,    // a write: a folder has the file's name
+        NotRegular,        // a device, a pipe, a socket
+        FileReadDenied,    // no permission to read the file
+        FileWriteDenied,   // no permission to change the file (or it is locked against change)
+        FolderDenied,      // no permission to open a folder on the path
+        FolderWriteDenied, // no permission to create a file in the folder
+        NameTooLong,       // a name or the whole path beyond the system's limit
+        DiskFull,          // no space left (or the user's quota is used up)
+        ReadOnlyDisk,      // the file system is mounted read-only
+        InUse,             // another program holds the file
+        LinkLoop,          // symbolic links that lead round in a circle
+        OutOfResources,    // the system ran out of memory or file handles
+        IoFailure,         // the device reported an error
+        TooLargeToRewrite, // a file to be rewritten in place whose old bytes are too many to keep
+        SizeLimit,         // the process may not write a file that large (ulimit -f)
+        LinkRefused,       // a symbolic link in a shared folder that the system would not follow for this user
+        ChangedMeanwhile,  // a link on the path was changed while the file was being written
+        NoBackup,          // an in-place rewrite whose old bytes could not be copied first (see copyReason)
+        Utf8,              // BadEncoding: the bytes are UTF-8
+        NotCp932,          // BadEncoding: bytes that are no CP932 character (at line)
+        NotEncodable,      // a write: a character on line that CP932 has not
+        Other,             // anything else: the system's code is shown
+    };
+    // What the writer or the reader was doing when the system said no: it
+    // decides what a "permission denied" or a "no such file" means.
+    enum class Step {
+        None,
+        Look,        // looking the path up: only the folders on the way are looked into
+        OpenToRead,  // opening an existing file for reading
+        OpenToWrite, // opening an existing file for writing
+        Create,      // creating a file in the folder
+        Replace,     // a new file taking the name of an existing one
+        Data,        // reading, writing, syncing the bytes
+    };
     Kind kind;
     QString path;    // as the user sees it (native separators)
-    QString reason;  // what went wrong, in the user's words: the system's reason or what is wrong with the bytes
-    int line = 0;    // BadEncoding: the 1-based line that holds the offending bytes, 0 for the whole file
+    Reason reason = Reason::Other;
+    int line = 0;    // BadEncoding, NotEncodable: the 1-based line that holds the offending bytes, 0 for the whole file
     qint64 size = 0; // TooLarge: the file's size in bytes
+    Step step = Step::None;
+    int systemCode = 0;    // the system's error code (errno, or the Win32 error), 0 when the system said nothing
+    Reason copyReason = Reason::None;  // NoBackup: why the copy of the old bytes could not be made
+    int copySystemCode = 0;
+    QString oldBytesCopy{};  // where the old bytes remain after a rewrite that could not be undone (shown path)
+    QString newBytesCopy{};  // where the new bytes remain after a replacement that could not take the name
 };
 
 // What a file on disk held when it was read or written, to tell later whether
@@ -73,7 +122,9 @@ TextFileText readTextFile(const QString& path);
 // new file beside the target that then takes the target's place, so that an
 // interrupted write (a kill at any point, a full disk, a size limit) leaves
 // the old bytes or the new ones, never a mixture, and no temporary file that
-// outlives the writer.
+// outlives the writer. A name that is, or leads to, a stream (/dev/stdout,
+// /dev/fd/N, a character device, a FIFO) is written into where it stands,
+// for either kind, and never replaced.
 enum class WriteTarget {
     // A file the user keeps, such as a colour scheme. A symbolic link stays a
     // link and the file it names is replaced (a link that the system would not
@@ -118,7 +169,8 @@ public:
     // The next piece. After a failure the write is over: every later call
     // fails with the same error.
     std::optional<FileError> append(std::string_view bytes);
-    // Puts the bytes on the disk and gives the file the target's name.
+    // Puts the bytes on the disk and gives the file the target's name. (A
+    // stream has taken each piece as it came.)
     std::optional<FileError> commit();
 
 private:

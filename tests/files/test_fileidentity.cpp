@@ -137,5 +137,29 @@ TEST(SameFile, ADanglingLinkIsTheFileItNames)
 #endif
 }
 
+// What a batch wrote is its by name: the numbers of the file it wrote may
+// later be another file's. Here the other file is one that kept them (a
+// second name of the old file, which a new file then replaced under the
+// first); a file of another process that is given the freed numbers is the
+// same to the set.
+TEST(FileSet, AWrittenOutputIsKnownByItsNameNotByTheNumbersItHad)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "hard links are made otherwise on Windows";
+#else
+    test::ProgramFolder dir;
+    const QString picture = dir.write(QStringLiteral("a.png"), QByteArray("one"));
+    const QString other = in(dir.path(), "b.png");
+    ASSERT_EQ(::link(QFile::encodeName(picture).constData(), QFile::encodeName(other).constData()), 0);
+    FileSet written;
+    written.addWritten(picture);
+    ASSERT_TRUE(QFile::remove(picture));
+    dir.write(QStringLiteral("a.png"), QByteArray("two"));
+    EXPECT_TRUE(written.contains(picture));
+    EXPECT_TRUE(written.contains(in(dir.path(), "A.PNG")));
+    EXPECT_FALSE(written.contains(other));
+#endif
+}
+
 }  // namespace
 }  // namespace tinctora

@@ -78,7 +78,7 @@ TEST(ReadTextLines, MissingAndFolderAreErrors)
     const TextFileRead read = readTextLines(dir.file(QStringLiteral("folder")));
     ASSERT_TRUE(read.error);
     EXPECT_EQ(read.error->kind, FileError::Kind::Unreadable);
-    EXPECT_FALSE(read.error->reason.isEmpty());
+    EXPECT_EQ(read.error->reason, FileError::Reason::IsFolder);
 }
 
 TEST(ReadTextFile, GivesTheDecodedTextWholeAndTheSameErrors)
@@ -113,7 +113,9 @@ TEST(WriteTextFile, RefusesTextOutsideTheCodePageAndKeepsTheOldFile)
     const auto error = writeTextFile(path, u"ok\r\n\u00E9", WriteTarget::Document);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, FileError::Kind::Unwritable);
-    EXPECT_TRUE(error->reason.startsWith(QStringLiteral("2行目")));
+    EXPECT_EQ(error->reason, FileError::Reason::NotEncodable);
+    EXPECT_EQ(error->line, 2);
+    EXPECT_TRUE(fileErrorMessage(*error).endsWith(QStringLiteral("理由: 2行目にShift_JIS(CP932)で書けない文字があります。")));
     EXPECT_EQ(readBytes(path), QByteArray("old"));
 }
 
@@ -311,7 +313,7 @@ TEST(TextFile, ANameOverTheSystemLimitIsTheReason)
     const TextFileRead read = readTextLines(path);
     ASSERT_TRUE(read.error);
     EXPECT_EQ(read.error->kind, FileError::Kind::Unreadable);
-    EXPECT_EQ(read.error->reason, QStringLiteral("ファイル名またはパスが長すぎます。"));
+    EXPECT_EQ(read.error->reason, FileError::Reason::NameTooLong);
     const auto written = writeTextFile(path, u"a", WriteTarget::Document);
     ASSERT_TRUE(written);
     EXPECT_EQ(fileErrorMessage(*written),
