@@ -173,8 +173,10 @@ struct ReadabilityList {
     QList<ReadabilityRow> rows;
     std::vector<std::u16string> missing;  // in the page's order
     // One set of changes for every pair of the page at once, as
-    // `check --contrast --fix` gives it.
+    // `check --contrast --fix` gives it, and how many of the listed pairs
+    // stay below the minimum with it.
     JointFix fix;
+    std::size_t listedBelowAfterFix = 0;
 };
 
 ReadabilityList readabilityList(const std::u16string& documentText, const PreviewPage& page, double minimum)
@@ -219,6 +221,8 @@ ReadabilityList readabilityList(const std::u16string& documentText, const Previe
         list.pairs.push_back(pair);
         list.suggestions.push_back(std::move(suggestion));
     }
+    for (const std::size_t i : list.fix.pairsBelowMinimum())
+        list.listedBelowAfterFix += !(lacks(pairs[i].textKey) && lacks(pairs[i].backgroundKey));
     // The page's order of the keys, not the order in which pairs came up.
     std::stable_sort(list.missing.begin(), list.missing.end(), [&](const std::u16string& a, const std::u16string& b) {
         auto rank = [&](const std::u16string& key) {
@@ -241,9 +245,10 @@ QString missingLine(const std::vector<std::u16string>& missing)
 
 // What the joint fix changes, for the line above the list's buttons: the
 // items with their values now and then, the sum of the differences, and
-// the pairs that no colour brings to the minimum. "" when it changes nothing.
-QString jointFixText(const std::u16string& documentText, const JointFix& fix, double minimum)
+// the listed pairs that no colour brings to the minimum. "" when it changes nothing.
+QString jointFixText(const std::u16string& documentText, const ReadabilityList& list, double minimum)
 {
+    const JointFix& fix = list.fix;
     if (fix.changes.empty())
         return {};
     QStringList changes;
@@ -257,10 +262,10 @@ QString jointFixText(const std::u16string& documentText, const JointFix& fix, do
                        .arg(fix.changes.size())
                        .arg(QString::number(fix.totalDifference, 'f', 2)) +
                    changes.join(QStringLiteral(", "));
-    if (const std::size_t still = fix.pairsBelowMinimum().size(); still > 0) {
+    if (list.listedBelowAfterFix > 0) {
         text += QStringLiteral("\r\n修正してもコントラスト比 %1 に届かない組み合わせ %2件")
                     .arg(qs(ratioText(minimum)))
-                    .arg(still);
+                    .arg(list.listedBelowAfterFix);
     }
     return text;
 }
@@ -300,7 +305,7 @@ void Form1::MENU_EDIT_CONTRAST_Click()
             prompt += QStringLiteral("\r\n※ プレビューが項目の行とは別の行の色で表示している組み合わせです。");
         const ReadabilityChoice choice =
             m_platform.readabilityList(this, prompt, title, list.rows, list.missing.empty() ? QString() : missingLine(list.missing),
-                                       jointFixText(m_document->text(), list.fix, kDefaultMinimumContrast));
+                                       jointFixText(m_document->text(), list, kDefaultMinimumContrast));
         if (choice.action == ReadabilityChoice::Action::ApplyJointFix) {
             // Every change in one step: one undo gives the text back.
             applyDocumentLines(documentWithChanges(m_document->text(), list.fix.changes), u"読みやすさの一括修正");

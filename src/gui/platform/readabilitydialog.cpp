@@ -144,6 +144,15 @@ void ReadabilityDialog::offerJointFix(const QString& changes)
     m_jointFixText->setText(changes);
     m_jointFixText->setVisible(!changes.isEmpty());
     m_jointFix->setToolTip(changes);
+    // The wrapped lines below the list take rows of their own: the dialog
+    // grows to show them all, within the screen.
+    if (layout()->hasHeightForWidth()) {
+        const int needed = layout()->totalHeightForWidth(width());
+        const QScreen* shown = screen();
+        const int most = shown ? shown->availableGeometry().height() * 9 / 10 : needed;
+        if (needed > height())
+            resize(width(), std::min(needed, most));
+    }
 }
 
 void ReadabilityDialog::currentRowChanged()

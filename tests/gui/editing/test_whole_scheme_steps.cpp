@@ -121,7 +121,12 @@ TEST_P(JointFixButton, AppliesTheJointSetAsOneUndoableStep)
             EXPECT_TRUE(unmendable.contains(row)) << row.toStdString();
         // What is left is nothing a change can mend: no joint fix to offer.
         EXPECT_TRUE(platform.dialogs[1].jointFix.isEmpty()) << platform.dialogs[1].jointFix.toStdString();
+        // The button's line said beforehand how many rows would stay.
+        EXPECT_TRUE(offered.endsWith(QStringLiteral("\r\n修正してもコントラスト比 3.00 に届かない組み合わせ %1件")
+                                         .arg(platform.dialogs[1].items.size())))
+            << offered.toStdString();
     } else {
+        EXPECT_FALSE(offered.contains(QStringLiteral("届かない"))) << offered.toStdString();
         ASSERT_EQ(platform.boxes.size(), 1u);
         EXPECT_TRUE(platform.boxes[0].text.contains(QStringLiteral("コントラスト比 3.00 以上です。")))
             << platform.boxes[0].text.toStdString();
