@@ -83,41 +83,17 @@ std::optional<std::vector<LineEdit>> lineEditsBetween(std::u16string_view before
 std::optional<LineChange> changeEachLineAt(std::u16string_view documentText, const std::vector<LineEdit>& lines,
                                            bool back)
 {
-    LineChange change;
-    std::u16string& text = change.text;
-    text.reserve(documentText.size() + 16);
     auto next = lines.begin();
-    std::size_t itemIndex = 0;
-    const std::vector<std::u16string_view> documentLines = linesOf(documentText);
-    std::size_t at = 0;
-    for (std::size_t number = 0; number < documentLines.size(); ++number) {
-        const std::u16string_view line = documentLines[number];
-        if (next != lines.end() && next->lineNumber == number) {
-            if (line != (back ? next->after : next->before))
+    bool fits = true;
+    LineChange change =
+        changeLinesTo(documentText, [&](std::size_t number, std::u16string_view line) -> std::optional<std::u16string_view> {
+            if (next == lines.end() || next->lineNumber != number)
                 return std::nullopt;
-            const std::u16string& replacement = back ? next->before : next->after;
-            LineChange::Line replaced;
-            replaced.oldAt = at;
-            replaced.oldLength = line.size();
-            replaced.newAt = text.size();
-            replaced.newLength = replacement.size();
-            replaced.lineNumber = number;
-            replaced.itemIndex = itemIndex;
-            change.lines.push_back(replaced);
-            text += replacement;
-            ++next;
-        } else {
-            text += line;
-        }
-        if (!isCommentLine(line))
-            ++itemIndex;
-        at += line.size();
-        if (number + 1 < documentLines.size()) {
-            text += kCrLf;
-            at += kCrLf.size();
-        }
-    }
-    if (next != lines.end())
+            const LineEdit& edit = *next++;
+            fits = fits && line == (back ? edit.after : edit.before);
+            return back ? edit.before : edit.after;
+        });
+    if (!fits || next != lines.end())
         return std::nullopt;
     return change;
 }

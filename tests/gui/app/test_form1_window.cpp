@@ -111,7 +111,8 @@ TEST_F(Window, MenusCarryTheirCaptionsAndShortcuts)
     };
     const QStringList file = items(menus[0]), edit = items(menus[1]), help = items(menus[2]);
     // Nothing to undo or redo in a document just opened.
-    EXPECT_EQ(edit, (QStringList{"元に戻す(&U)|Ctrl+Z", "やり直し(&R)|Ctrl+Y,Ctrl+Shift+Z", "-", "読みやすさの確認(&K)...|"}));
+    EXPECT_EQ(edit, (QStringList{"元に戻す(&U)|Ctrl+Z", "やり直し(&R)|Ctrl+Y,Ctrl+Shift+Z", "-", "読みやすさの確認(&K)...|",
+                                 "暗い配色を作る(&D)|", "明るい配色を作る(&L)|"}));
     EXPECT_FALSE(menus[1]->menu()->actions()[0]->isEnabled());
     EXPECT_FALSE(menus[1]->menu()->actions()[1]->isEnabled());
     EXPECT_EQ(file, (QStringList{"color.iniを開く(&O)...|Ctrl+O", "color.iniを上書き保存(&S)|Ctrl+S",
