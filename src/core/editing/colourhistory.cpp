@@ -22,7 +22,7 @@ std::optional<ColourEdit> editOf(const LineChange& change, std::size_t itemIndex
 {
     if (change.lines.empty() || before == after)
         return std::nullopt;
-    ColourEdit edit{itemIndex, std::u16string(before), std::u16string(after), {}, {}, {}};
+    ColourEdit edit{itemIndex, std::u16string(before), std::u16string(after), {}};
     edit.lineNumbers.reserve(change.lines.size());
     for (const LineChange::Line& line : change.lines)
         edit.lineNumbers.push_back(line.lineNumber);

@@ -29,8 +29,8 @@ struct ColourEdit {
     // A step of several items at once names what it did, as the edit menu
     // shows it ("読みやすさの一括修正"), and holds each line it changed, in
     // document order; `before`, `after` and `lineNumbers` stay empty then.
-    std::u16string name;
-    std::vector<LineEdit> lines;
+    std::u16string name = {};
+    std::vector<LineEdit> lines = {};
 };
 
 // The edits of the document in the order they were made, and how many of them

@@ -142,12 +142,12 @@ TEST(ColourHistory, ANewEditDropsWhatWasUndone)
 {
     ColourHistory history;
     EXPECT_EQ(history.nextUndo(), nullptr);
-    history.record({0, u"A = 0xF111", u"A = 0xF222", {1}, {}, {}});
-    history.record({0, u"A = 0xF222", u"A = 0xF333", {1}, {}, {}});
+    history.record({0, u"A = 0xF111", u"A = 0xF222", {1}});
+    history.record({0, u"A = 0xF222", u"A = 0xF333", {1}});
     history.undone();
     ASSERT_NE(history.nextRedo(), nullptr);
     EXPECT_EQ(history.nextRedo()->after, u"A = 0xF333");
-    history.record({3, u"B = 0xF000", u"B = 0xFFFF", {4}, {}, {}});
+    history.record({3, u"B = 0xF000", u"B = 0xFFFF", {4}});
     EXPECT_EQ(history.nextRedo(), nullptr);
     ASSERT_NE(history.nextUndo(), nullptr);
     EXPECT_EQ(history.nextUndo()->before, u"B = 0xF000");
@@ -159,7 +159,7 @@ TEST(ColourHistory, ANewEditDropsWhatWasUndone)
 
 TEST(ColourHistory, CaptionsNameTheItemAndTheValueItGets)
 {
-    const ColourEdit edit{0, u"RES_BG = 0xF00F", u"RES_BG = 0xF123", {1}, {}, {}};
+    const ColourEdit edit{0, u"RES_BG = 0xF00F", u"RES_BG = 0xF123", {1}};
     EXPECT_EQ(undoCaption(&edit), u"元に戻す(&U): RES_BG を 0xF00F に");
     EXPECT_EQ(redoCaption(&edit), u"やり直し(&R): RES_BG を 0xF123 に");
     EXPECT_EQ(undoCaption(nullptr), u"元に戻す(&U)");
