@@ -24,7 +24,7 @@ public:
         fail("input box", prompt);
     }
     ReadabilityChoice readabilityList(QWidget*, const QString& prompt, const QString&, const QList<ReadabilityRow>&,
-                                      const QString&) override
+                                      const QString&, const QString&) override
     {
         fail("readability list", prompt);
     }

@@ -121,6 +121,27 @@ std::optional<LineChange> SchemeDocument::applyColour(std::size_t index, std::u1
     return change;
 }
 
+std::optional<LineChange> SchemeDocument::applyLines(std::u16string_view newText, std::u16string_view name,
+                                                     std::size_t itemIndex)
+{
+    if (!isOpen())
+        return std::nullopt;
+    auto lines = lineEditsBetween(m_text, newText);
+    if (!lines || lines->empty())
+        return std::nullopt;
+    auto change = changeEachLineAt(m_text, *lines, false);
+    if (!change)
+        return std::nullopt;
+    ColourEdit edit;
+    edit.itemIndex = itemIndex;
+    edit.name = name;
+    edit.lines = std::move(*lines);
+    m_history.record(std::move(edit));
+    setText(std::move(change->text));
+    change->text.clear();
+    return change;
+}
+
 std::optional<DocumentStep> SchemeDocument::undo()
 {
     return step(true);
@@ -138,7 +159,8 @@ std::optional<DocumentStep> SchemeDocument::step(bool back)
         return std::nullopt;
     const std::u16string& from = back ? edit->after : edit->before;
     const std::u16string& to = back ? edit->before : edit->after;
-    auto change = changeLinesAt(m_text, edit->lineNumbers, from, to);
+    auto change = edit->lines.empty() ? changeLinesAt(m_text, edit->lineNumbers, from, to)
+                                      : changeEachLineAt(m_text, edit->lines, back);
     if (!change) {
         m_history.clear();
         return std::nullopt;

@@ -82,6 +82,15 @@ public:
     // line that reads as that one, recorded for undo. Nothing when there is
     // no such line. The change's text is taken by the document (left empty).
     std::optional<LineChange> applyColour(std::size_t index, std::u16string_view digits);
+    // The document as newText, a change of several lines made at once (the
+    // readability list's joint fix, a dark or light variant), recorded as
+    // one step: one undo gives back the text before it. name says in the edit
+    // menu what it did; itemIndex is the list entry selected again after an
+    // undo or redo. Nothing when there is no document, when nothing changes,
+    // or when newText has other lines than the text: a step replaces lines,
+    // it never adds or removes one. The change's text is taken by the
+    // document (left empty).
+    std::optional<LineChange> applyLines(std::u16string_view newText, std::u16string_view name, std::size_t itemIndex);
     // The next undo or redo; nothing when there is none, or when the history
     // no longer fits the text (it is cleared then).
     std::optional<DocumentStep> undo();

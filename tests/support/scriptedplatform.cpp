@@ -43,7 +43,8 @@ QString ScriptedPlatform::inputBox(QWidget*, const QString& prompt, const QStrin
 }
 
 ReadabilityChoice ScriptedPlatform::readabilityList(QWidget*, const QString& prompt, const QString& title,
-                                                   const QList<ReadabilityRow>& rows, const QString& footnote)
+                                                   const QList<ReadabilityRow>& rows, const QString& footnote,
+                                                   const QString& jointFix)
 {
     Dialog dialog{Dialog::List, title, {}, {}, prompt, {}};
     for (const ReadabilityRow& row : rows) {
@@ -53,6 +54,7 @@ ReadabilityChoice ScriptedPlatform::readabilityList(QWidget*, const QString& pro
         dialog.notes << row.note;
     }
     dialog.footnote = footnote;
+    dialog.jointFix = jointFix;
     dialogs.push_back(dialog);
     log << QStringLiteral("list");
     if (!readabilityAnswers.empty()) {

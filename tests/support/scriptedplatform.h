@@ -35,6 +35,7 @@ public:
         QList<bool> applicable = {};   // the readability list: whether each suggestion can be applied
         QStringList notes = {};        // the readability list: each row's note
         QString footnote = {};         // the readability list: what stands below the rows
+        QString jointFix = {};         // the readability list: what its joint fix would change
     };
 
     // Scripts, consumed front first.
@@ -65,7 +66,8 @@ public:
     QString inputBox(QWidget* owner, const QString& prompt, const QString& title,
                      const QString& defaultText) override;
     ReadabilityChoice readabilityList(QWidget* owner, const QString& prompt, const QString& title,
-                                      const QList<ReadabilityRow>& rows, const QString& footnote) override;
+                                      const QList<ReadabilityRow>& rows, const QString& footnote,
+                                      const QString& jointFix) override;
     std::int32_t chooseColor(QWidget* owner) override;
     QString openFileDialog(QWidget* owner, const QString& title, const QString& filter,
                            const QString& initialDir) override;

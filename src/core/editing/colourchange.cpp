@@ -79,6 +79,15 @@ LineChange changeWholeLines(std::u16string_view documentText, std::u16string_vie
 LineChange changeLines(std::u16string_view documentText, std::u16string_view newLine,
                        const std::function<bool(std::size_t, std::u16string_view)>& pick)
 {
+    return changeLinesTo(documentText, [&](std::size_t number, std::u16string_view line) {
+        return pick(number, line) ? std::optional<std::u16string_view>(newLine) : std::nullopt;
+    });
+}
+
+LineChange changeLinesTo(
+    std::u16string_view documentText,
+    const std::function<std::optional<std::u16string_view>(std::size_t, std::u16string_view)>& replacement)
+{
     LineChange change;
     std::u16string& text = change.text;
     text.reserve(documentText.size() + 16);
@@ -86,16 +95,16 @@ LineChange changeLines(std::u16string_view documentText, std::u16string_view new
     for (;; ++lineNumber) {
         const std::size_t end = documentText.find(kCrLf, start);
         const std::u16string_view line = documentText.substr(start, end == std::u16string_view::npos ? end : end - start);
-        if (pick(lineNumber, line)) {
+        if (const auto newLine = replacement(lineNumber, line)) {
             LineChange::Line replaced;
             replaced.oldAt = start;
             replaced.oldLength = line.size();
             replaced.newAt = text.size();
-            replaced.newLength = newLine.size();
+            replaced.newLength = newLine->size();
             replaced.lineNumber = lineNumber;
             replaced.itemIndex = itemIndex;
             change.lines.push_back(replaced);
-            text += newLine;
+            text += *newLine;
         } else {
             text += line;
         }

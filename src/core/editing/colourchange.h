@@ -87,6 +87,11 @@ LineChange changeWholeLines(std::u16string_view documentText, std::u16string_vie
 // The same for the lines that pick(line number from 0, line) chooses.
 LineChange changeLines(std::u16string_view documentText, std::u16string_view newLine,
                        const std::function<bool(std::size_t, std::u16string_view)>& pick);
+// The same with a new text of its own for each line: replacement(line
+// number from 0, line) gives it, or nothing for a line that stays.
+LineChange changeLinesTo(
+    std::u16string_view documentText,
+    const std::function<std::optional<std::u16string_view>(std::size_t, std::u16string_view)>& replacement);
 
 // The prompt of the direct input: three lines joined by CR LF, no line end after the last.
 std::u16string directInputPrompt(std::u16string_view description, std::u16string_view currentSetting);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -100,6 +101,9 @@ public:
     void MENU_EDIT_REDO_Click();
     void MENU_EDIT_CONTRAST_Click();
     void MENU_EDIT_VISION_Click(Vision vision);
+    // The dark variant of a light scheme (dark) or the light variant of a
+    // dark one, as unsaved changes of the document.
+    void MENU_EDIT_VARIANT_Click(bool dark);
     void cmdCOLOR_Click(int index);
     void cmbCOLOR_Click();
 
@@ -151,6 +155,8 @@ private:
     void fitToScreen();
     void buildMenus();
     void buildEditMenu();
+    // The edit menu's commands that make a dark or light variant.
+    void buildVariantMenu();
     bool ReadSettingsFile();
     int twipsX(int twips) const;
     int twipsY(int twips) const;
@@ -256,6 +262,9 @@ private:
     // The document after a colour change, an undo or a redo: the text box, the
     // list and the page rebuilt, entry `index` selected and its line in view.
     void applyLineChange(LineChange change, int index);
+    // The document as text, a change of several lines made as one step that
+    // the edit menu calls name, shown as any colour change is.
+    void applyDocumentLines(const std::u16string& text, std::u16string_view name);
     // Undoes (back) or redoes the next edit of the history.
     void stepColourHistory(bool back);
     void updateEditMenu();
@@ -326,6 +335,8 @@ private:
     QMenu* MENU_EDIT_VISION = nullptr;
     // Normal, protanopia, deuteranopia, tritanopia: one of them checked.
     std::array<QAction*, 4> MENU_EDIT_VISIONS{};
+    QAction* MENU_EDIT_DARK = nullptr;
+    QAction* MENU_EDIT_LIGHT = nullptr;
     QMenu* MENU_HELP = nullptr;
     QAction* MENU_HELP_HELP = nullptr;
     QAction* MENU_HELP_WWW = nullptr;

@@ -5,8 +5,10 @@
 #include "core/editing/colourchange.h"
 #include "core/preview/contrast.h"
 #include "core/preview/coloursources.h"
+#include "core/preview/jointfix.h"
 #include "core/preview/previewpage.h"
 #include "core/preview/suggestion.h"
+#include "core/preview/variant.h"
 #include "files/qtext.h"
 #include "gui/editing/pickcolor.h"
 #include "gui/platform/platform.h"
@@ -176,7 +178,18 @@ void Form1::buildEditMenu()
         connect(action, &QAction::triggered, this, [this, vision = choice.vision] { MENU_EDIT_VISION_Click(vision); });
         MENU_EDIT_VISIONS[i] = action;
     }
+    buildVariantMenu();
     updateEditMenu();
+}
+
+void Form1::buildVariantMenu()
+{
+    MENU_EDIT_DARK = MENU_EDIT->addAction(QStringLiteral("暗い配色を作る(&D)"));
+    MENU_EDIT_DARK->setObjectName(QStringLiteral("MENU_EDIT_DARK"));
+    connect(MENU_EDIT_DARK, &QAction::triggered, this, [this] { MENU_EDIT_VARIANT_Click(true); });
+    MENU_EDIT_LIGHT = MENU_EDIT->addAction(QStringLiteral("明るい配色を作る(&L)"));
+    MENU_EDIT_LIGHT->setObjectName(QStringLiteral("MENU_EDIT_LIGHT"));
+    connect(MENU_EDIT_LIGHT, &QAction::triggered, this, [this] { MENU_EDIT_VARIANT_Click(false); });
 }
 
 void Form1::MENU_EDIT_VISION_Click(Vision vision)
@@ -197,6 +210,8 @@ void Form1::updateEditMenu()
     MENU_EDIT_REDO->setText(qs(redoCaption(redo)));
     MENU_EDIT_REDO->setEnabled(redo != nullptr);
     MENU_EDIT_CONTRAST->setEnabled(open);
+    MENU_EDIT_DARK->setEnabled(open);
+    MENU_EDIT_LIGHT->setEnabled(open);
 }
 
 namespace {
@@ -208,6 +223,11 @@ struct ReadabilityList {
     std::vector<std::optional<ColourSuggestion>> suggestions;
     QList<ReadabilityRow> rows;
     std::vector<std::u16string> missing;  // in the page's order
+    // One set of changes for every pair of the page at once, as
+    // `check --contrast --fix` gives it, and how many of the listed pairs
+    // stay below the minimum with it.
+    JointFix fix;
+    std::size_t listedBelowAfterFix = 0;
 };
 
 ReadabilityList readabilityList(const std::u16string& documentText, const PreviewPage& page, double minimum,
@@ -217,6 +237,7 @@ ReadabilityList readabilityList(const std::u16string& documentText, const Previe
     // The ratios are the board reader's, from the item lines. Each row's
     // suggestion is one colour, applied alone: the nearest that mends its pair.
     const std::vector<ContrastPair> pairs = contrastPairs(page, documentText, vision);
+    list.fix = jointFix(pairs, minimum);
     auto lacks = [&](const std::u16string& key) { return tinctora::PreviewColorOf(documentText, key).empty(); };
     for (const std::size_t i : pairIndicesBelow(pairs, minimum)) {
         const ContrastPair& pair = pairs[i];
@@ -252,6 +273,8 @@ ReadabilityList readabilityList(const std::u16string& documentText, const Previe
         list.pairs.push_back(pair);
         list.suggestions.push_back(std::move(suggestion));
     }
+    for (const std::size_t i : list.fix.pairsBelowMinimum())
+        list.listedBelowAfterFix += !(lacks(pairs[i].textKey) && lacks(pairs[i].backgroundKey));
     // The page's order of the keys, not the order in which pairs came up.
     std::stable_sort(list.missing.begin(), list.missing.end(), [&](const std::u16string& a, const std::u16string& b) {
         auto rank = [&](const std::u16string& key) {
@@ -270,6 +293,33 @@ QString missingLine(const std::vector<std::u16string>& missing)
         keys << qs(key);
     return QStringLiteral("色が指定されていない項目 %1件(プレビューでは黒): ").arg(QString::number(missing.size())) +
            keys.join(QStringLiteral(", "));
+}
+
+// What the joint fix changes, for the line above the list's buttons: the
+// items with their values now and then, the sum of the differences, and
+// the listed pairs that no colour brings to the minimum. "" when it changes nothing.
+QString jointFixText(const std::u16string& documentText, const ReadabilityList& list, double minimum)
+{
+    const JointFix& fix = list.fix;
+    if (fix.changes.empty())
+        return {};
+    QStringList changes;
+    for (const ItemChange& change : fix.changes) {
+        const std::u16string to = valueWithDigits(documentText, change.key, change.digits);
+        changes << QStringLiteral("%1 = %2 → %3")
+                       .arg(qs(change.key), qs(colourNotation(change.value, change.fromColour)),
+                            qs(colourNotation(to, change.colour)));
+    }
+    QString text = QStringLiteral("まとめて修正(変える項目 %1件、CIEDE2000の合計 %2): ")
+                       .arg(fix.changes.size())
+                       .arg(QString::number(fix.totalDifference, 'f', 2)) +
+                   changes.join(QStringLiteral(", "));
+    if (list.listedBelowAfterFix > 0) {
+        text += QStringLiteral("\r\n修正してもコントラスト比 %1 に届かない組み合わせ %2件")
+                    .arg(qs(ratioText(minimum)))
+                    .arg(list.listedBelowAfterFix);
+    }
+    return text;
 }
 
 }  // namespace
@@ -311,7 +361,13 @@ void Form1::MENU_EDIT_CONTRAST_Click()
         if (!vision.isEmpty())
             prompt += QStringLiteral("\r\n") + vision;
         const ReadabilityChoice choice =
-            m_platform.readabilityList(this, prompt, title, list.rows, list.missing.empty() ? QString() : missingLine(list.missing));
+            m_platform.readabilityList(this, prompt, title, list.rows, list.missing.empty() ? QString() : missingLine(list.missing),
+                                       jointFixText(m_document->text(), list, kDefaultMinimumContrast));
+        if (choice.action == ReadabilityChoice::Action::ApplyJointFix) {
+            // Every change in one step: one undo gives the text back.
+            applyDocumentLines(documentWithChanges(m_document->text(), list.fix.changes), u"読みやすさの一括修正");
+            continue;
+        }
         if (choice.row < 0 || choice.row >= list.rows.size() || choice.action == ReadabilityChoice::Action::Close)
             return;
         const auto row = static_cast<std::size_t>(choice.row);
@@ -327,6 +383,48 @@ void Form1::MENU_EDIT_CONTRAST_Click()
         setListIndex(static_cast<int>(*index));
         ApplyItemColor(qs(suggestion->digits));
     }
+}
+
+void Form1::MENU_EDIT_VARIANT_Click(bool dark)
+{
+    if (commandsBlocked() || !m_document->isOpen())
+        return;
+    const QString title = (dark ? QStringLiteral("暗い配色を作る - ") : QStringLiteral("明るい配色を作る - ")) +
+                          qs(app::kApplicationTitle);
+    const SchemeVariant variant =
+        schemeVariant(m_document->text(), dark ? Lightness::Dark : Lightness::Light, kDefaultMinimumContrast);
+    if (variant.alreadyWas) {
+        m_platform.messageBox(this,
+                              dark ? QStringLiteral("既に暗い配色のため、色を変えませんでした。")
+                                   : QStringLiteral("既に明るい配色のため、色を変えませんでした。"),
+                              MsgStyle::Information, title);
+        return;
+    }
+    if (variant.text == m_document->text()) {
+        m_platform.messageBox(this, QStringLiteral("色を変えられる項目がありません。"), MsgStyle::Information, title);
+        return;
+    }
+    // Unsaved changes of this document, like any colour change: nothing is
+    // written until the user saves, and one undo gives the scheme back.
+    applyDocumentLines(variant.text, dark ? u"暗い配色" : u"明るい配色");
+    if (const std::size_t below = variant.fix.pairsBelowMinimum().size(); below > 0) {
+        m_platform.messageBox(this,
+                              QStringLiteral("元のコントラスト比か %1 に届かない組み合わせが %2件あります。\r\n"
+                                             "「読みやすさの確認」で確かめてください。")
+                                  .arg(qs(ratioText(kDefaultMinimumContrast)))
+                                  .arg(below),
+                              MsgStyle::Information, title);
+    }
+}
+
+void Form1::applyDocumentLines(const std::u16string& text, std::u16string_view name)
+{
+    const int index = std::max(cmbCOLOR->currentIndex(), 0);
+    auto change = m_document->applyLines(text, name, static_cast<std::size_t>(index));
+    if (!change)
+        return;
+    applyLineChange(std::move(*change), index);
+    updateEditMenu();
 }
 
 void Form1::selectTextItemOf(const ContrastPair& pair, const QString& title)

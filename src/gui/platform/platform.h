@@ -45,6 +45,7 @@ struct ReadabilityChoice {
         Close,
         SelectText,       // the row's text item is to be selected
         ApplySuggestion,  // the row's suggestion is to be applied
+        ApplyJointFix,    // the one set of changes for every pair is to be applied (no row)
     };
     Action action = Action::Close;
     int row = -1;
@@ -66,8 +67,11 @@ public:
     // The modal readability list: the rows under a prompt, and a note below
     // them ("" for none). A row's suggestion is applied with one click or
     // Enter; its text item is selected with the select button or a double click.
+    // jointFix says what the one set of changes for every pair would change
+    // ("" when it changes nothing); its button applies it.
     virtual ReadabilityChoice readabilityList(QWidget* owner, const QString& prompt, const QString& title,
-                                              const QList<ReadabilityRow>& rows, const QString& footnote) = 0;
+                                              const QList<ReadabilityRow>& rows, const QString& footnote,
+                                              const QString& jointFix) = 0;
 
     // A modal colour dialog that starts from black with sixteen black custom
     // colours. Returns the colour as 0x00BBGGRR, or -1 when cancelled.

@@ -210,10 +210,12 @@ QString QtPlatform::inputBox(QWidget* owner, const QString& prompt, const QStrin
 }
 
 ReadabilityChoice QtPlatform::readabilityList(QWidget* owner, const QString& prompt, const QString& title,
-                                             const QList<ReadabilityRow>& rows, const QString& footnote)
+                                             const QList<ReadabilityRow>& rows, const QString& footnote,
+                                             const QString& jointFix)
 {
     const KeyboardReturn keyboardReturn(owner);
     ReadabilityDialog dialog(owner, title.isEmpty() ? m_title : title, forDisplay(prompt), rows, forDisplay(footnote));
+    dialog.offerJointFix(forDisplay(jointFix));
     dialog.exec();
     return dialog.choice();
 }

@@ -27,7 +27,8 @@ public:
     QString inputBox(QWidget* owner, const QString& prompt, const QString& title,
                      const QString& defaultText) override;
     ReadabilityChoice readabilityList(QWidget* owner, const QString& prompt, const QString& title,
-                                      const QList<ReadabilityRow>& rows, const QString& footnote) override;
+                                      const QList<ReadabilityRow>& rows, const QString& footnote,
+                                      const QString& jointFix) override;
     std::int32_t chooseColor(QWidget* owner) override;
     QString openFileDialog(QWidget* owner, const QString& title, const QString& filter,
                            const QString& initialDir) override;

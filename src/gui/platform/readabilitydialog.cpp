@@ -72,11 +72,21 @@ ReadabilityDialog::ReadabilityDialog(QWidget* owner, const QString& title, const
         layout->addWidget(note);
     }
 
+    m_jointFixText = new QLabel(this);
+    m_jointFixText->setObjectName(QStringLiteral("jointFixText"));
+    m_jointFixText->setTextFormat(Qt::PlainText);
+    m_jointFixText->setWordWrap(true);
+    m_jointFixText->hide();
+    layout->addWidget(m_jointFixText);
+
     auto* buttons = new QDialogButtonBox(this);
     m_apply = buttons->addButton(QStringLiteral("提案を適用(&A)"), QDialogButtonBox::AcceptRole);
     m_apply->setObjectName(QStringLiteral("apply"));
     m_select = buttons->addButton(QStringLiteral("選択"), QDialogButtonBox::ActionRole);
     m_select->setObjectName(QStringLiteral("select"));
+    m_jointFix = buttons->addButton(QStringLiteral("まとめて修正(&F)"), QDialogButtonBox::ActionRole);
+    m_jointFix->setObjectName(QStringLiteral("jointFix"));
+    m_jointFix->setEnabled(false);
     QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("close"));
     layout->addWidget(buttons);
@@ -86,6 +96,10 @@ ReadabilityDialog::ReadabilityDialog(QWidget* owner, const QString& title, const
             [this] { finish(ReadabilityChoice::Action::ApplySuggestion, m_list->indexOfTopLevelItem(m_list->currentItem())); });
     connect(m_select, &QPushButton::clicked, this,
             [this] { finish(ReadabilityChoice::Action::SelectText, m_list->indexOfTopLevelItem(m_list->currentItem())); });
+    connect(m_jointFix, &QPushButton::clicked, this, [this] {
+        m_choice = {ReadabilityChoice::Action::ApplyJointFix, -1};
+        accept();
+    });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
         const int row = m_list->indexOfTopLevelItem(item);
@@ -122,6 +136,23 @@ ReadabilityDialog::ReadabilityDialog(QWidget* owner, const QString& title, const
     m_list->setMinimumHeight(m_list->header()->sizeHint().height() + shownRows * rowHeight + 2 * m_list->frameWidth() +
                              m_list->horizontalScrollBar()->sizeHint().height());
     resize(width, std::min(sizeHint().height(), available.height() * 9 / 10));
+}
+
+void ReadabilityDialog::offerJointFix(const QString& changes)
+{
+    m_jointFix->setEnabled(!changes.isEmpty());
+    m_jointFixText->setText(changes);
+    m_jointFixText->setVisible(!changes.isEmpty());
+    m_jointFix->setToolTip(changes);
+    // The wrapped lines below the list take rows of their own: the dialog
+    // grows to show them all, within the screen.
+    if (layout()->hasHeightForWidth()) {
+        const int needed = layout()->totalHeightForWidth(width());
+        const QScreen* shown = screen();
+        const int most = shown ? shown->availableGeometry().height() * 9 / 10 : needed;
+        if (needed > height())
+            resize(width(), std::min(needed, most));
+    }
 }
 
 void ReadabilityDialog::currentRowChanged()

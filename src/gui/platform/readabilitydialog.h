@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -21,6 +22,9 @@ public:
                       const QString& footnote);
 
     ReadabilityChoice choice() const { return m_choice; }
+    // The button that applies one set of changes for every pair, with what
+    // it changes shown above the buttons; without a call it stays disabled.
+    void offerJointFix(const QString& changes);
 
 private:
     void finish(ReadabilityChoice::Action action, int row);
@@ -30,6 +34,8 @@ private:
     QTreeWidget* m_list = nullptr;
     QPushButton* m_apply = nullptr;
     QPushButton* m_select = nullptr;
+    QPushButton* m_jointFix = nullptr;
+    QLabel* m_jointFixText = nullptr;
     ReadabilityChoice m_choice;
 };
 

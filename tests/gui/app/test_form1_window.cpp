@@ -112,9 +112,9 @@ TEST_F(Window, MenusCarryTheirCaptionsAndShortcuts)
     const QStringList file = items(menus[0]), edit = items(menus[1]), help = items(menus[2]);
     // Nothing to undo or redo in a document just opened.
     EXPECT_EQ(edit, (QStringList{"元に戻す(&U)|Ctrl+Z", "やり直し(&R)|Ctrl+Y,Ctrl+Shift+Z", "-", "読みやすさの確認(&K)...|",
-                                 "色覚の見え方(&V)|"}));
+                                 "色覚の見え方(&V)|", "暗い配色を作る(&D)|", "明るい配色を作る(&L)|"}));
     // The vision the preview is drawn for: one of four, normal vision checked.
-    QMenu* vision = menus[1]->menu()->actions().back()->menu();
+    QMenu* vision = menus[1]->menu()->actions()[4]->menu();
     ASSERT_NE(vision, nullptr);
     QStringList visions;
     for (QAction* a : vision->actions())

@@ -68,6 +68,76 @@ INSTANTIATE_TEST_SUITE_P(
                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct EachLineCase {
+    const char* name;
+    std::u16string before;
+    std::u16string after;
+    std::optional<std::vector<std::size_t>> changed;  // lines that differ; nothing: no step of lines
+    std::vector<std::size_t> itemIndices;
+};
+
+class StepOfLines : public ::testing::TestWithParam<EachLineCase> {};
+
+TEST_P(StepOfLines, GoesForthAndBackExactly)
+{
+    const EachLineCase& c = GetParam();
+    const auto lines = lineEditsBetween(c.before, c.after);
+    ASSERT_EQ(lines.has_value(), c.changed.has_value());
+    if (!lines)
+        return;
+    std::vector<std::size_t> numbers;
+    for (const LineEdit& line : *lines)
+        numbers.push_back(line.lineNumber);
+    EXPECT_EQ(numbers, *c.changed);
+    const auto forth = changeEachLineAt(c.before, *lines, false);
+    ASSERT_TRUE(forth);
+    EXPECT_EQ(forth->text, c.after);
+    ASSERT_EQ(forth->lines.size(), c.itemIndices.size());
+    for (std::size_t i = 0; i < forth->lines.size(); ++i) {
+        const LineChange::Line& line = forth->lines[i];
+        EXPECT_EQ(line.itemIndex, c.itemIndices[i]);
+        EXPECT_EQ(c.before.substr(line.oldAt, line.oldLength), (*lines)[i].before);
+        EXPECT_EQ(forth->text.substr(line.newAt, line.newLength), (*lines)[i].after);
+    }
+    const auto back = changeEachLineAt(c.after, *lines, true);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->text, c.before);
+    // Each way only from the text the step left: forth again from the
+    // changed text fits no more, where a line changed at all.
+    if (!lines->empty()) {
+        EXPECT_FALSE(changeEachLineAt(c.after, *lines, false));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StepOfLines,
+    ::testing::Values(
+        // Each line its own value; lines that read alike are told apart by number.
+        EachLineCase{"EachItsOwn", u"// h\r\nA = 0xF111\r\nA = 0xF111\r\nB = 0xF111\r\n",
+                     u"// h\r\nA = 0xF111\r\nA = 0xF222\r\nB = 0xF333\r\n", std::vector<std::size_t>{2, 3}, {1, 2}},
+        // A comment line counts as a line of the document, not as an entry of the list.
+        EachLineCase{"AcrossComments", u"// h\r\nA = 0xF1\r\n// c\r\nB = 0xF1\r\n",
+                     u"// h\r\nA = 0xF2\r\n// c\r\nB = 0xF3\r\n", std::vector<std::size_t>{1, 3}, {0, 1}},
+        EachLineCase{"LastLineUnended", u"// h\r\nA = 0xF111", u"// h\r\nA = 0xF000", std::vector<std::size_t>{1},
+                     {0}},
+        EachLineCase{"NothingChanged", u"// h\r\nA = 0xF111\r\n", u"// h\r\nA = 0xF111\r\n",
+                     std::vector<std::size_t>{}, {}},
+        // A line more or less is no step of lines.
+        EachLineCase{"LineAdded", u"// h\r\nA = 0xF111\r\n", u"// h\r\nA = 0xF111\r\nB = 0xF000\r\n",
+                     std::nullopt, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StepOfLines, RefusesATextThatNoLongerFits)
+{
+    const std::u16string before = u"// h\r\nA = 0xF111\r\nB = 0xF111\r\n";
+    const auto lines = lineEditsBetween(before, u"// h\r\nA = 0xF222\r\nB = 0xF333\r\n");
+    ASSERT_TRUE(lines);
+    // B was changed since: the step cannot be undone on this text.
+    EXPECT_FALSE(changeEachLineAt(u"// h\r\nA = 0xF222\r\nB = 0xF444\r\n", *lines, true));
+    // The text is shorter than the step's last line.
+    EXPECT_FALSE(changeEachLineAt(u"// h\r\nA = 0xF222\r\n", *lines, true));
+}
+
 TEST(ColourHistory, ANewEditDropsWhatWasUndone)
 {
     ColourHistory history;
@@ -93,6 +163,10 @@ TEST(ColourHistory, CaptionsNameTheItemAndTheValueItGets)
     EXPECT_EQ(undoCaption(&edit), u"元に戻す(&U): RES_BG を 0xF00F に");
     EXPECT_EQ(redoCaption(&edit), u"やり直し(&R): RES_BG を 0xF123 に");
     EXPECT_EQ(undoCaption(nullptr), u"元に戻す(&U)");
+    // A step of several items is named by what it did.
+    const ColourEdit step{0, {}, {}, {}, u"読みやすさの一括修正", {{1, u"A = 0xF111", u"A = 0xF222"}}};
+    EXPECT_EQ(undoCaption(&step), u"元に戻す(&U): 読みやすさの一括修正");
+    EXPECT_EQ(redoCaption(&step), u"やり直し(&R): 読みやすさの一括修正");
     EXPECT_EQ(redoCaption(nullptr), u"やり直し(&R)");
 }
 

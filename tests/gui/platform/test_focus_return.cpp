@@ -97,7 +97,7 @@ TEST(FocusReturn, TheWindowHasTheKeyboardAgainAfterEveryBoxAndDialog)
         {"message box", [&] { platform.messageBox(&window, QStringLiteral("保存しました。"), 0); }},
         {"input box", [&] { platform.inputBox(&window, QStringLiteral("色を入力"), {}, QStringLiteral("F00")); }},
         {"readability list",
-         [&] { platform.readabilityList(&window, QStringLiteral("組"), {}, {{QStringLiteral("一"), QStringLiteral("二"), true, {}}}, {}); }},
+         [&] { platform.readabilityList(&window, QStringLiteral("組"), {}, {{QStringLiteral("一"), QStringLiteral("二"), true, {}}}, {}, {}); }},
         {"colour dialog", [&] { platform.chooseColor(&window); }},
         {"open dialog", [&] { platform.openFileDialog(&window, QStringLiteral("開く"), {}, folder.path()); }},
         {"save dialog",

@@ -32,6 +32,7 @@
 #include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextTable>
 #include <QTimer>
@@ -219,7 +220,7 @@ TEST_P(ReadabilityList, AnswersWhatTheUserDid)
 {
     QtPlatform platform(QStringLiteral("Tinctora"));
     whenListShows(GetParam().act);
-    const ReadabilityChoice choice = platform.readabilityList(nullptr, QStringLiteral("組み合わせ:\r\n二行目"), {}, kRows, {});
+    const ReadabilityChoice choice = platform.readabilityList(nullptr, QStringLiteral("組み合わせ:\r\n二行目"), {}, kRows, {}, {});
     EXPECT_EQ(choice.action, GetParam().action);
     EXPECT_EQ(choice.row, GetParam().row);
 }
@@ -305,7 +306,7 @@ TEST(ReadabilityListLook, IsAsWideAsItsLongestRowAndMarksWhatThePreviewTakesElse
         EXPECT_EQ(footnote->textFormat(), Qt::PlainText);
     });
     platform.readabilityList(nullptr, QStringLiteral("組"), {}, kRows,
-                             QStringLiteral("色が指定されていない項目 1件(プレビューでは黒): RES_A_BG\r\n二行目"));
+                             QStringLiteral("色が指定されていない項目 1件(プレビューでは黒): RES_A_BG\r\n二行目"), {});
 }
 
 TEST(ReadabilityListLook, ARowWiderThanTheScreenGivesWayInTheMiddleAndItsTooltipIsWhole)
@@ -319,7 +320,50 @@ TEST(ReadabilityListLook, ARowWiderThanTheScreenGivesWayInTheMiddleAndItsTooltip
         EXPECT_EQ(list.textElideMode(), Qt::ElideMiddle);
         EXPECT_TRUE(list.topLevelItem(0)->toolTip(0).startsWith(wide));
     });
-    platform.readabilityList(nullptr, QStringLiteral("組"), {}, {{wide, QStringLiteral("RES_TEXT = 0xF0FF (3.04)"), true, {}}}, {});
+    platform.readabilityList(nullptr, QStringLiteral("組"), {}, {{wide, QStringLiteral("RES_TEXT = 0xF0FF (3.04)"), true, {}}}, {}, {});
+}
+
+TEST(ReadabilityListJointFix, ItsAccessKeyAppliesTheSetShownAboveTheButtons)
+{
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    const QString changes =
+        QStringLiteral("まとめて修正(変える項目 1件、CIEDE2000の合計 16.88): THREAD_SELECT_BG = 0xFAAA #A0A0A0 → 0xF787 #708070");
+    whenListShows([changes](QDialog& dialog, QTreeWidget&) {
+        QPushButton* button = listButton(dialog, "jointFix");
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled());
+        auto* text = dialog.findChild<QLabel*>(QStringLiteral("jointFixText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_EQ(text->text(), changes + QStringLiteral("\n二行目"));
+        EXPECT_EQ(text->textFormat(), Qt::PlainText);
+        // Enter still applies the row's own suggestion; Alt+F the whole set.
+        EXPECT_TRUE(listButton(dialog, "apply")->isDefault());
+        // An access key answers in the active window; the button shows
+        // itself pressed a moment before it clicks.
+        QApplication::setActiveWindow(&dialog);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        QTest::keyClick(&dialog, Qt::Key_F, Qt::AltModifier);
+        EXPECT_TRUE(finished.count() > 0 || finished.wait(5000));
+    });
+    const ReadabilityChoice choice =
+        platform.readabilityList(nullptr, QStringLiteral("組"), {}, kRows, {}, changes + QStringLiteral("\r\n二行目"));
+    EXPECT_EQ(choice.action, ReadabilityChoice::Action::ApplyJointFix);
+    EXPECT_EQ(choice.row, -1);
+}
+
+TEST(ReadabilityListJointFix, WithNothingToChangeTheButtonIsDisabled)
+{
+    QtPlatform platform(QStringLiteral("Tinctora"));
+    whenListShows([](QDialog& dialog, QTreeWidget&) {
+        EXPECT_FALSE(listButton(dialog, "jointFix")->isEnabled());
+        EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("jointFixText"))->isVisible());
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClick(&dialog, Qt::Key_F, Qt::AltModifier);
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    const ReadabilityChoice choice = platform.readabilityList(nullptr, QStringLiteral("組"), {}, kRows, {}, {});
+    EXPECT_EQ(choice.action, ReadabilityChoice::Action::Close);
 }
 
 TEST(NameFilters, GiveQtThePatternsAndAllFilesMatchesNamesWithoutADot)
