@@ -127,14 +127,13 @@ TEST_P(SaveFaults, LeaveEveryFileAsItWasAndSayWhy)
             ASSERT_TRUE(mount.fill(QStringLiteral("filler"))) << mount.failure();
         } else if (!test::runningAsRoot() && c.command != Command::SaveAsNewName && QFileInfo::exists("/dev/full")) {
             // Without a file system of our own, the target leads to the device
-            // whose every write fails for lack of space; the writer refuses a
-            // device before it writes, which ends the same for the user. The
-            // open document's name now leads elsewhere than the file it read,
-            // so its save first asks whether to overwrite what another program
+            // whose every write fails for lack of space: the writer writes into
+            // a device where it stands, and the disk is full. The open
+            // document's name now leads elsewhere than the file it read, so
+            // its save first asks whether to overwrite what another program
             // changed.
             ASSERT_TRUE(QFile::remove(target));
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), target));
-            reason = QStringLiteral("通常のファイルではありません。");
             changedOnDisk = c.command == Command::Save;
         } else {
             GTEST_SKIP() << "no full file system to be had: " << mount.failure()
