@@ -63,7 +63,12 @@ std::vector<BackupName> backupNames(const Native& file, const Native& tag)
         if (folder.empty())
             continue;
         for (int n = 1; n <= kBackupNames; ++n) {
-            const Native name = n == 1 ? stem : stem + os::fromAscii("-" + std::to_string(n));
+            // The number's text is built by appending: GCC 12 takes "-" + a
+            // short temporary for an overlapping copy (-Wrestrict) when it
+            // inlines the join.
+            std::string number = "-";
+            number += std::to_string(n);
+            const Native name = n == 1 ? stem : stem + os::fromAscii(number);
             if (name.size() <= os::kNameMax)
                 names.push_back({os::joined(folder, name), stem});
         }
