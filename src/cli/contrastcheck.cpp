@@ -222,7 +222,7 @@ bool writeFixed(const QString& path, const std::u16string& text, const Checked& 
         return false;
     }
     if (!json)
-        say(out, QStringLiteral("保存しました。") + kCrLf + kCrLf + shownFileName(target));
+        say(reportStream(target, out, err), QStringLiteral("保存しました。") + kCrLf + kCrLf + shownFileName(target));
     return true;
 }
 
@@ -237,7 +237,9 @@ int checkContrast(const QString& path, const std::u16string& text, const Command
         if (line.fix)
             object.insert(QStringLiteral("fix"), fixObject(c, text));
     } else {
-        report(path, c, line, text, out);
+        // With the fixed scheme written to standard output, the report goes
+        // beside it, to standard error.
+        report(path, c, line, text, line.output ? reportStream(fullPath(*line.output), out, err) : out);
     }
     int result = c.below.empty() ? kExitSuccess : kExitRefused;
     if (line.fix) {

@@ -60,8 +60,9 @@ int derive(const CommandLine& line, QIODevice& out, QIODevice& err)
                                                                      .arg(qs(ratioText(variant.fix.minimums[i])));
         }
     }
-    say(out, report);
-    say(out, QStringLiteral("保存しました。") + kCrLf + kCrLf + shownFileName(target));
+    QIODevice& told = reportStream(target, out, err);
+    say(told, report);
+    say(told, QStringLiteral("保存しました。") + kCrLf + kCrLf + shownFileName(target));
     return below.empty() ? kExitSuccess : kExitRefused;
 }
 

@@ -42,7 +42,7 @@ bool normalizeFile(const QString& path, const std::optional<QString>& output, QI
         say(err, fileErrorText(*error));
         return false;
     }
-    say(out, QStringLiteral("保存しました。") + kCrLf + kCrLf + shownFileName(target));
+    say(reportStream(target, out, err), QStringLiteral("保存しました。") + kCrLf + kCrLf + shownFileName(target));
     return true;
 }
 

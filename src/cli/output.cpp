@@ -1,5 +1,7 @@
 #include "cli/output.h"
 
+#include "files/fileidentity.h"
+
 #include <QFileDevice>
 
 namespace tinctora::cli {
@@ -42,6 +44,19 @@ void say(QIODevice& device, QString text)
     text.replace(kCrLf, QStringLiteral("\n"));
     text += u'\n';
     device.write(text.toUtf8());
+}
+
+QIODevice& reportStream(const QString& written, QIODevice& out, QIODevice& err)
+{
+#ifdef Q_OS_WIN
+    // A name cannot lead to standard output there.
+    Q_UNUSED(written)
+    Q_UNUSED(err)
+    return out;
+#else
+    const std::optional<FileIdentity> file = identityOf(written);
+    return file && file == identityOf(QStringLiteral("/dev/stdout")) ? err : out;
+#endif
 }
 
 }  // namespace tinctora::cli

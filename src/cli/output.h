@@ -39,4 +39,9 @@ private:
 // Box texts join their lines with CR LF; a terminal wants "\n".
 void say(QIODevice& device, QString text);
 
+// Where a command tells what it wrote: standard output, or standard error
+// when the file it wrote is standard output itself (-o /dev/stdout), which
+// then holds what was written and nothing else.
+QIODevice& reportStream(const QString& written, QIODevice& out, QIODevice& err);
+
 }  // namespace tinctora::cli

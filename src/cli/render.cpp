@@ -143,7 +143,7 @@ int render(const CommandLine& line, QIODevice& out, QIODevice& err)
             return true;
         }
         written.addWritten(destination);
-        say(out, shownFileName(destination));
+        say(reportStream(destination, out, err), shownFileName(destination));
         return true;
     };
     inOrder<Drawn>(static_cast<std::size_t>(line.operands.size()), threads, aheadOf(threads), draw, take);
@@ -258,7 +258,7 @@ int gallery(const CommandLine& line, QIODevice& out, QIODevice& err)
         say(err, fileErrorText(*failed));
         return kExitRefused;
     }
-    say(out, shownFileName(destination));
+    say(reportStream(destination, out, err), shownFileName(destination));
     return result;
 }
 

@@ -1593,6 +1593,55 @@ TEST(CliStandardOutput, AFullDeviceIsAFailure)
     }
 }
 
+// An output named /dev/stdout (the shell's "> out" or ">> log") holds what a
+// command writes to a file of its own and nothing else: the command's report
+// of what it wrote goes to standard error then.
+TEST(CliStandardOutput, AsTheOutputHoldsTheWrittenFileAlone)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "no /dev/stdout on Windows";
+#else
+    if (!QFileInfo::exists(QStringLiteral("/dev/stdout")))
+        GTEST_SKIP() << "no /dev/stdout on this system";
+    ProgramFolder work;
+    create(work.path(), text("color.ini", kGood));
+    const QStringList commands[] = {
+        {"normalize", "color.ini", "--output", "OUT"},
+        {"preview", "color.ini", "--output", "OUT"},
+        {"render", "color.ini", "--output", "OUT"},
+        {"derive", "--light", "color.ini", "--output", "OUT"},
+        {"check", "--contrast", "--fix", "--min", "7", "color.ini", "--output", "OUT"},
+    };
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        QStringList toFile = command, toStdout = command;
+        toFile.replace(toFile.indexOf(QStringLiteral("OUT")), work.file(QStringLiteral("out.bin")));
+        toStdout.replace(toStdout.indexOf(QStringLiteral("OUT")), QStringLiteral("/dev/stdout"));
+        const ProcessRun file = runProgram(work.path(), toFile);
+        const QByteArray expected = readBytes(work.file(QStringLiteral("out.bin")));
+        ASSERT_FALSE(expected.isEmpty()) << file.err.toStdString();
+        // A log the shell opened to append to: its line stays before the file.
+        const QString log = work.file(QStringLiteral("log"));
+        test::writeBytes(log, "earlier line\n");
+        QProcess process;
+        process.setWorkingDirectory(work.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), work.path() + QStringLiteral("/user-data"));
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(log, QIODevice::Append);
+        process.start(QStringLiteral(TINCTORA_CLI_PATH), toStdout);
+        const ProcessRun run = finish(process);
+        EXPECT_EQ(run.exitCode, file.exitCode);
+        EXPECT_EQ(readBytes(log), QByteArray("earlier line\n") + expected);
+        // What the run to a file said on standard output, said on standard error.
+        EXPECT_EQ(QString::fromUtf8(run.err).replace(QStringLiteral("/dev/stdout"), QStringLiteral("OUT")),
+                  QString::fromUtf8(file.err + file.out).replace(work.file(QStringLiteral("out.bin")), QStringLiteral("OUT")));
+        QFile::remove(log);
+        QFile::remove(work.file(QStringLiteral("out.bin")));
+    }
+#endif
+}
+
 // A message lost on its way is a failure too; a usage error stays one.
 TEST(CliStandardError, AFullDeviceIsAFailure)
 {
