@@ -413,8 +413,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral(".color.ini.tinctora-new")}},
         KillCase{"output_before_the_move", false, WriteTarget::Output, "MoveFileExW", 1,
                  {QStringLiteral(".color.ini.tinctora-new")}},
-        // In place, after the copy of the old bytes took its name.
-        KillCase{"in_place_before_the_new_bytes", true, WriteTarget::Document, "WriteFile", 2,
+        // In place, after the copy of the old bytes took its name (the
+        // copy's bytes and its record are written first).
+        KillCase{"in_place_before_the_new_bytes", true, WriteTarget::Document, "WriteFile", 3,
                  {QStringLiteral("color.ini.tinctora-backup")}},
         // The copy is still being written under its own scratch name.
         KillCase{"in_place_while_the_copy_is_written", true, WriteTarget::Document, "FlushFileBuffers", 1,
