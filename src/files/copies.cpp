@@ -69,7 +69,7 @@ std::vector<BackupName> backupNames(const Native& file, const Native& tag)
         if (folder.empty())
             continue;
         for (int n = 1; n <= kBackupNames; ++n) {
-            const Native name = n == 1 ? stem : stem + os::fromAscii("-" + std::to_string(n));
+            const Native name = n == 1 ? stem : stem + os::fromAscii("-") + os::fromAscii(std::to_string(n));
             if (name.size() <= os::kNameMax)
                 names.push_back({os::joined(folder, name), stem});
         }
@@ -222,10 +222,10 @@ void dropStaleRecords(const Native& file)
     }
 }
 
-// The copies that cut-off saves of the file at path left: those that a
-// record names, under any name of the file, that still hold what they held.
-// None while a writer holds the file: its copy is no cut-off save's.
-QStringList backupsOf(const QString& path)
+namespace {
+
+// The file that path names, links followed; empty when there is none.
+Native documentAt(const QString& path)
 {
     Code code = 0;
     const Native name = os::nativeName(path, &code);
@@ -234,7 +234,30 @@ QStringList backupsOf(const QString& path)
     Native file;
     if (os::resolveLinks(name, &file, &code) != os::Resolved::Ok)
         return {};
-    file = os::linkedFile(file);
+    return os::linkedFile(file);
+}
+
+}  // namespace
+
+QStringList copyRecordsOf(const QString& path)
+{
+    QStringList records;
+    const Native file = documentAt(path);
+    if (!file.empty()) {
+        for (const FoundRecord& found : recordsOf(file))
+            records << os::shown(found.path);
+    }
+    return records;
+}
+
+// The copies that cut-off saves of the file at path left: those that a
+// record names, under any name of the file, that still hold what they held.
+// None while a writer holds the file: its copy is no cut-off save's.
+QStringList backupsOf(const QString& path)
+{
+    const Native file = documentAt(path);
+    if (file.empty())
+        return {};
     const std::vector<FoundRecord> records = recordsOf(file);
     if (records.empty())
         return {};

@@ -301,17 +301,12 @@ void takeBackTheCopy(const QString& folder, const Scenario& s)
 }
 
 // The user's data folder of the writes in folder, where the records of the
-// copies of old bytes are kept: one of folder's own.
-QString dataHomeIn(const QString& folder)
-{
-    return test::inFolder(folder, QStringLiteral("user-data"));
-}
-
+// copies of old bytes are kept: one of folder's own (on Windows, the user's).
 class DataHome {
 public:
     explicit DataHome(const QString& folder) : m_saved(qgetenv("XDG_DATA_HOME"))
     {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHomeIn(folder)));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(test::inFolder(folder, QStringLiteral("user-data"))));
     }
     ~DataHome() { qputenv("XDG_DATA_HOME", m_saved); }
     DataHome(const DataHome&) = delete;
@@ -328,9 +323,15 @@ void expectCleanAfterNextWrite(const QString& folder, const Scenario& s)
     EXPECT_EQ(readBytes(schemeIn(folder)), newBytes(s.writer, folder));
     for (const QString& name : namesIn(folder))
         EXPECT_FALSE(name.endsWith(u".tinctora-new")) << "left behind after the next write: " << name.toStdString();
-    const QStringList records = namesIn(dataHomeIn(folder) + QStringLiteral("/Tinctora/copies"));
+    // On Windows the data folder is the user's, which the test programs that
+    // run at once share: its records are not this folder's alone.
+#ifndef Q_OS_WIN
+    const QStringList records = fileio::copyRecordsOf(schemeIn(folder));
     EXPECT_EQ(records.size(), interruptedSaveCopies(schemeIn(folder)).size())
         << "records left after the next write: " << records.join(u' ').toStdString();
+    for (const QString& name : namesIn(userDataFolder() + QStringLiteral("/copies")))
+        EXPECT_FALSE(name.endsWith(u".tinctora-new")) << "left behind after the next write: " << name.toStdString();
+#endif
 }
 
 // ---- the child process
