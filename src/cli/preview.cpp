@@ -74,7 +74,7 @@ int previewToFolder(const CommandLine& line, QIODevice& err)
             result = kExitRefused;
             continue;
         }
-        written.add(pagePath);
+        written.addWritten(pagePath);
     }
     return result;
 }

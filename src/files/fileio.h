@@ -44,6 +44,16 @@ std::optional<FileError> writeFile(const QString& path, std::string_view bytes, 
 // See interruptedSaveCopies().
 QStringList backupsOf(const QString& path);
 
+// The records of copies of the document at path (links followed) that are
+// kept in the user's data folder, whatever their copies hold now. For tests.
+QStringList copyRecordsOf(const QString& path);
+
+// The copy of old, the old bytes of the document at path (links followed),
+// that an in-place rewrite makes before it writes, with its record: what a
+// save cut off after that leaves. Its path, or empty when it could not be
+// made. For tests, which stand for such a save with it.
+QString makeCopyOfOldBytes(const QString& path, const QByteArray& old);
+
 FileState stateOf(std::string_view bytes);
 
 // A test seam: called before each system call of the write path with the

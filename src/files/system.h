@@ -128,6 +128,11 @@ Code mayReplace(const Native& name);
 // released as the file is closed. 0, kBusy while another writer holds it,
 // or the code of a file system without locks.
 Code tryLock(const File& file);
+// Opens the file at name for reading and holds it against every writer's
+// lock of tryLock() (readers may hold it together) until file is closed.
+// 0, kBusy while a writer holds it, or the code of the open or of a file
+// system without locks. Outside the write path: no test hook.
+Code holdAgainstWriters(const Native& name, File* file);
 // Gives fresh what the document old has and a new file would not (owner,
 // group, permissions, ACLs, attributes); false when any of it cannot be given.
 bool carryOver(const File& old, const Native& oldName, const File& fresh);

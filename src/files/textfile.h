@@ -186,9 +186,10 @@ private:
 // counts as changed.
 bool changedSince(const QString& path, const FileState& state);
 
-// The copies of old bytes that in-place saves of the document at path left
-// when they were interrupted, oldest name first; empty after every save that
-// ended. Each holds the whole file as it was before that save.
+// The copies of old bytes that in-place saves of the document at path (under
+// any of its names) left when they were interrupted, in the order of their
+// names; empty after every save that ended, and while a save of it runs.
+// Each holds the whole file as it was before that save, as its record says.
 QStringList interruptedSaveCopies(const QString& path);
 
 // The notice for such copies: the document's path, an empty line, what
@@ -200,7 +201,7 @@ QString interruptedSaveNotice(const QString& path, const QStringList& copies);
 QString fileErrorMessage(const FileError& error);
 
 // The user's own folder of this program's data (the installed layout's
-// color.ini, copies of old bytes kept during a save): Tinctora in
+// color.ini, copies of old bytes kept during a save and their records): Tinctora in
 // $XDG_DATA_HOME, or in ~/.local/share when that is not set or not an
 // absolute path; on Windows, in the user's local application data. Empty
 // when the user has no home folder.

@@ -174,10 +174,28 @@ private:
 
 // ---- copies of the old bytes of a file rewritten in place
 
-Native makeBackup(const Native& file, std::string_view old, Code* code)
+// A copy of the old bytes and the record that names it as ours.
+struct Backup {
+    Native path;
+    Native record;
+};
+
+// Makes a complete copy of old, on the disk, under the first free backup
+// name of file. Its record is written once the copy's bytes are on the disk
+// and before the copy takes its name: a copy is never there without the
+// record that names it. Empty on a failure, with *code set (0: no name fits)
+// or *recordFailure.
+std::optional<Backup> makeBackup(const Native& file, std::string_view old, Code* code,
+                                 std::optional<FileError>* recordFailure)
 {
     *code = 0;
+    // What cut-off saves left (records of copies never made, or removed
+    // since) goes; the copies still there stay, with their records.
+    dropStaleRecords(file);
     for (const BackupName& name : backupNames(file, identityTag(file))) {
+        os::Look taken;
+        if (os::look(name.path, &taken) == 0 && taken.type != os::Type::Missing)
+            continue;  // an earlier interrupted save's copy, or another's file: the next name is taken
         const Native folder = os::folderOf(name.path);
         if (folder != os::folderOf(file))
             os::makeFolders(folder);
@@ -188,27 +206,35 @@ Native makeBackup(const Native& file, std::string_view old, Code* code)
             continue;
         if (*code == 0)
             *code = copy.fill(old);
-        if (*code == 0)
-            *code = copy.commit(name.path, Commit::NewName);
-        if (os::exists(*code))
-            continue;  // an earlier interrupted save's copy: kept, the next name is taken
         if (*code != 0)
-            return {};
-        os::syncFolder(folder);
-        return name.path;
+            return std::nullopt;
+        Backup backup{name.path, {}};
+        if ((*recordFailure = writeRecord(file, name.path, old, &backup.record)))
+            return std::nullopt;
+        *code = copy.commit(name.path, Commit::NewName);
+        if (*code == 0) {
+            os::syncFolder(folder);
+            return backup;
+        }
+        removeRecord(backup.record);
+        if (!os::exists(*code))
+            return std::nullopt;
+        // A name taken meanwhile: the next one.
     }
-    return {};
+    return std::nullopt;
 }
 
 constexpr int kLockWaits = 100;
 constexpr std::chrono::milliseconds kLockWait{20};
 
-// Removes the copy once it is not needed; the removal on the disk too.
-bool removeBackup(const Native& backup)
+// Removes the copy once it is not needed, then its record; the removals on
+// the disk too.
+bool removeBackup(const Backup& backup)
 {
-    if (os::removeName(backup) != 0)
+    if (os::removeName(backup.path) != 0)
         return false;
-    os::syncFolder(os::folderOf(backup));
+    os::syncFolder(os::folderOf(backup.path));
+    removeRecord(backup.record);
     return true;
 }
 
@@ -246,11 +272,17 @@ std::optional<FileError> writeInPlace(const QString& path, const Native& file, c
     const std::string_view old(oldBytes.constData(), static_cast<std::size_t>(oldBytes.size()));
 
     Code backupCode = 0;
-    const Native backup = makeBackup(file, old, &backupCode);
-    if (backup.empty()) {
+    std::optional<FileError> recordFailure;
+    const std::optional<Backup> backup = makeBackup(file, old, &backupCode, &recordFailure);
+    if (!backup) {
         FileError error = makeError(Kind::Unwritable, path, Reason::NoBackup);
-        error.copyReason = backupCode != 0 ? os::reasonOf(backupCode, Step::Create, file) : Reason::NameTooLong;
-        error.copySystemCode = backupCode;
+        if (recordFailure) {
+            error.copyReason = recordFailure->reason;
+            error.copySystemCode = recordFailure->systemCode;
+        } else {
+            error.copyReason = backupCode != 0 ? os::reasonOf(backupCode, Step::Create, file) : Reason::NameTooLong;
+            error.copySystemCode = backupCode;
+        }
         return error;
     }
 
@@ -264,13 +296,13 @@ std::optional<FileError> writeInPlace(const QString& path, const Native& file, c
     };
     if (const Code code = put(bytes)) {
         FileError error = failure(Kind::Unwritable, path, code, Step::Data, file);
-        if (put(old) != 0 || !removeBackup(backup))
-            error.oldBytesCopy = os::shown(backup);
+        if (put(old) != 0 || !removeBackup(*backup))
+            error.oldBytesCopy = os::shown(backup->path);
         return error;
     }
     if (written)
         *written = stateOf(bytes);
-    removeBackup(backup);
+    removeBackup(*backup);
     return std::nullopt;
 }
 
@@ -378,6 +410,19 @@ std::optional<FileError> writeIntoStream(const QString& path, const Native& name
 }
 
 }  // namespace
+
+QString makeCopyOfOldBytes(const QString& path, const QByteArray& old)
+{
+    Code code = 0;
+    const Native name = os::nativeName(path, &code);
+    Native file;
+    if (name.empty() || os::resolveLinks(name, &file, &code) != os::Resolved::Ok)
+        return {};
+    std::optional<FileError> recordFailure;
+    const std::optional<Backup> backup = makeBackup(os::linkedFile(file), std::string_view(old.constData(), static_cast<std::size_t>(old.size())), &code,
+                   &recordFailure);
+    return backup ? os::shown(backup->path) : QString();
+}
 
 std::optional<FileError> writeFile(const QString& path, std::string_view bytes, WriteTarget target,
                                    FileState* written)

@@ -4,6 +4,7 @@
 #include "core/preview/previewpage.h"
 #include "core/text/cp932.h"
 #include "gui/app/form1.h"
+#include "support/interruptedsave.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 
@@ -142,10 +143,10 @@ void expectSameBytes(const QByteArray& actual, const QByteArray& expected, const
 // Files before and after a run
 
 struct Entry {
-    enum Kind { Text, Bytes, Folder, Link, HardLink, Picture, Absent } kind;
+    enum Kind { Text, Bytes, Copy, Folder, Link, HardLink, Picture, Absent } kind;
     QString name;     // relative to the work folder
     QString text;     // Text: UTF-8 with "\n" for CR LF; Link, HardLink: the link's target
-    QByteArray bytes; // Bytes
+    QByteArray bytes; // Bytes, Copy
 };
 
 Entry text(const QString& name, const QString& content)
@@ -155,6 +156,13 @@ Entry text(const QString& name, const QString& content)
 Entry bytes(const QString& name, const QByteArray& content)
 {
     return {Entry::Bytes, name, {}, content};
+}
+// A copy of the old bytes of the document it is named after (which is made
+// first), left as a save cut off after making it leaves it, with its record
+// in the tool's data folder.
+Entry copyOf(const QString& name, const QByteArray& content)
+{
+    return {Entry::Copy, name, {}, content};
 }
 Entry folder(const QString& name)
 {
@@ -189,6 +197,12 @@ void create(const QString& root, const Entry& entry)
     case Entry::Bytes:
         writeBytes(path, entry.bytes);
         break;
+    case Entry::Copy: {
+        const QString document = path.left(path.lastIndexOf(QStringLiteral(".tinctora-backup")));
+        const QString made = test::leaveCopyOfOldBytes(document, entry.bytes, root + QStringLiteral("/user-data"));
+        ASSERT_EQ(QFileInfo(made).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+        break;
+    }
     case Entry::Folder:
         ASSERT_TRUE(QDir().mkpath(path));
         break;
@@ -229,6 +243,7 @@ void expectEntry(const QString& root, const Entry& entry)
         expectSameBytes(readBytes(path), cp932Lines(entry.text), entry.name);
         break;
     case Entry::Bytes:
+    case Entry::Copy:
         expectSameBytes(readBytes(path), entry.bytes, entry.name);
         break;
     case Entry::Folder:
@@ -912,31 +927,31 @@ QString interrupted(const QString& file, const QStringList& copies)
 
 const std::vector<CliCase> kInterruptedCases = {
     {"CheckNamesTheCopies",
-     {text("a.ini", kComplete), bytes("a.ini.tinctora-backup", "old"), bytes("a.ini.tinctora-backup-2", "older")},
+     {text("a.ini", kComplete), copyOf("a.ini.tinctora-backup", "old"), copyOf("a.ini.tinctora-backup-2", "older")},
      {"check", "a.ini"}, 0, "{dir}/a.ini: OK\n",
      interrupted("a.ini", {"a.ini.tinctora-backup", "a.ini.tinctora-backup-2"}),
      {bytes("a.ini.tinctora-backup", "old"), bytes("a.ini.tinctora-backup-2", "older")}},
     // A save cut short may well have left a file the reader refuses.
-    {"CheckNamesTheCopiesOfARefusedFile", {text("a.ini", "RES_BG"), bytes("a.ini.tinctora-backup", "old")},
+    {"CheckNamesTheCopiesOfARefusedFile", {text("a.ini", "RES_BG"), copyOf("a.ini.tinctora-backup", "old")},
      {"check", "a.ini"}, 1, "", interrupted("a.ini", {"a.ini.tinctora-backup"}) + headerWarning("a.ini"), {}},
     {"CheckNamesOnlyTheFilesWithCopies",
-     {text("a.ini", kComplete), text("b.ini", kComplete), bytes("b.ini.tinctora-backup", "old")},
+     {text("a.ini", kComplete), text("b.ini", kComplete), copyOf("b.ini.tinctora-backup", "old")},
      {"check", "a.ini", "b.ini"}, 0, "{dir}/a.ini: OK\n{dir}/b.ini: OK\n",
      interrupted("b.ini", {"b.ini.tinctora-backup"}), {}},
-    {"CheckShowsTheNamesSafely", {text(kTitleName, kComplete), bytes(kTitleName + ".tinctora-backup", "old")},
+    {"CheckShowsTheNamesSafely", {text(kTitleName, kComplete), copyOf(kTitleName + ".tinctora-backup", "old")},
      {"check", kTitleName}, 0, "{dir}/" + kTitleShown + ": OK\n",
      interrupted(kTitleShown, {kTitleShown + ".tinctora-backup"}), {}},
-    {"NormalizeNamesTheCopiesAndSaves", {text("a.ini", kLoose), bytes("a.ini.tinctora-backup", "old")},
+    {"NormalizeNamesTheCopiesAndSaves", {text("a.ini", kLoose), copyOf("a.ini.tinctora-backup", "old")},
      {"normalize", "a.ini"}, 0, saved("a.ini"), interrupted("a.ini", {"a.ini.tinctora-backup"}),
      {text("a.ini", kTidy), bytes("a.ini.tinctora-backup", "old")}},
-    {"NormalizeToAnOutputNamesTheCopiesOfItsFile", {text("a.ini", kLoose), bytes("a.ini.tinctora-backup", "old")},
+    {"NormalizeToAnOutputNamesTheCopiesOfItsFile", {text("a.ini", kLoose), copyOf("a.ini.tinctora-backup", "old")},
      {"normalize", "a.ini", "-o", "b.ini"}, 0, saved("b.ini"), interrupted("a.ini", {"a.ini.tinctora-backup"}),
      {text("a.ini", kLoose), text("b.ini", kTidy)}},
-    {"NormalizeOfARefusedFile", {text("a.ini", "RES_BG"), bytes("a.ini.tinctora-backup", "old")},
+    {"NormalizeOfARefusedFile", {text("a.ini", "RES_BG"), copyOf("a.ini.tinctora-backup", "old")},
      {"normalize", "a.ini"}, 1, "", interrupted("a.ini", {"a.ini.tinctora-backup"}) + headerWarning("a.ini"),
      {text("a.ini", "RES_BG")}},
     {"NormalizeNamesTheCopiesOfEachFile",
-     {text("a.ini", kLoose), text("b.ini", kLoose), bytes("b.ini.tinctora-backup", "old")},
+     {text("a.ini", kLoose), text("b.ini", kLoose), copyOf("b.ini.tinctora-backup", "old")},
      {"normalize", "a.ini", "b.ini"}, 0, saved("a.ini") + saved("b.ini"), interrupted("b.ini", {"b.ini.tinctora-backup"}),
      {text("a.ini", kTidy), text("b.ini", kTidy), bytes("b.ini.tinctora-backup", "old")}},
 };
@@ -1649,7 +1664,7 @@ TEST(CliStandardError, AFullDeviceIsAFailure)
         GTEST_SKIP() << "no /dev/full on this system";
     ProgramFolder work;
     create(work.path(), text("a.ini", kLoose));
-    create(work.path(), bytes("a.ini.tinctora-backup", "old"));
+    create(work.path(), copyOf("a.ini.tinctora-backup", "old"));
     const QString full = QStringLiteral("/dev/full");
 
     const ProcessRun normalized = runProgram(work.path(), {"normalize", "a.ini"}, {}, full);
@@ -1657,6 +1672,8 @@ TEST(CliStandardError, AFullDeviceIsAFailure)
     EXPECT_EQ(QString::fromUtf8(normalized.out).toStdString(), inDir(saved("a.ini"), realPath(work.path())).toStdString());
     expectEntry(work.path(), text("a.ini", kTidy));
 
+    // The normalized file is another file: the copy is of the one it replaced.
+    create(work.path(), copyOf("a.ini.tinctora-backup-2", "old"));
     EXPECT_EQ(runProgram(work.path(), {"check", "a.ini"}, {}, full).exitCode, 1);
     EXPECT_EQ(runProgram(work.path(), {"check", "--bogus", "a.ini"}, {}, full).exitCode, 2);
 }

@@ -2,11 +2,20 @@
 // of a command as no separate process lets it.
 #include "cli/clirun.h"
 #include "cli/schemefixtures.h"
+#include "files/fileidentity.h"
+#include "files/fileio.h"
 #include "support/testfiles.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace tinctora {
 namespace {
@@ -129,6 +138,60 @@ const std::vector<MeanwhileCase> kMeanwhileCases = {
 };
 INSTANTIATE_TEST_SUITE_P(Changes, NormalizeMeanwhile, ::testing::ValuesIn(kMeanwhileCases),
                          [](const auto& info) { return info.param.name; });
+
+
+// ---------------------------------------------------------------------------
+// preview --to-dir knows the pages it wrote by their names: once a page has
+// its name, another process may give its numbers to a file of another name
+// (here a second name of the page, made as soon as the page has its own),
+// which is no page of this run and is written as any other.
+
+QString g_page;
+QString g_otherName;
+
+int secondNameOnceThePageIsThere(const char*)
+{
+    if (!g_otherName.isEmpty() && QFile::exists(g_page) && !QFile::exists(g_otherName)) {
+#ifndef _WIN32
+        if (::link(QFile::encodeName(g_page).constData(), QFile::encodeName(g_otherName).constData()) == 0)
+            g_otherName.clear();
+#endif
+    }
+    return 0;
+}
+
+TEST(CliPreviewToDir, APageIsNotRefusedForTheNumbersOfAPageItWrote)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the names of a file are made otherwise on Windows";
+#else
+    test::ProgramFolder dir;
+    const QString items = test::itemsOf(test::kOtherKeys);
+    const QString a = dir.writeLines(QStringLiteral("a.ini"), kHeader + QStringLiteral("RES_BG = 0xF00F\n") + items);
+    const QString b = dir.writeLines(QStringLiteral("b.ini"), kHeader + QStringLiteral("RES_BG = 0xF0F0\n") + items);
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("pages"))));
+    g_page = dir.file(QStringLiteral("pages/a.html"));
+    g_otherName = dir.file(QStringLiteral("pages/b.html"));
+    fileio::setSystemCallHook(&secondNameOnceThePageIsThere);
+
+    const test::CliRun r = test::runCliHere({QStringLiteral("preview"), QStringLiteral("--to-dir"),
+                                             dir.file(QStringLiteral("pages")), a, b});
+    fileio::setSystemCallHook(nullptr);
+
+    ASSERT_TRUE(g_otherName.isEmpty()) << "the second name was never made";
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.toStdString(), "");
+    // b.html took a file of its own with b's page: a.html is not written through it.
+    for (const QString& scheme : {a, b}) {
+        const QString alone = dir.file(QStringLiteral("alone.html"));
+        ASSERT_EQ(test::runCliHere({QStringLiteral("preview"), scheme, QStringLiteral("--output"), alone}).exitCode, 0);
+        const QString page = dir.file(QStringLiteral("pages/") + QFileInfo(scheme).completeBaseName() + QStringLiteral(".html"));
+        EXPECT_EQ(test::readBytes(page), test::readBytes(alone)) << page.toStdString();
+    }
+    EXPECT_NE(test::readBytes(g_page), test::readBytes(dir.file(QStringLiteral("pages/b.html"))));
+    EXPECT_NE(identityOf(g_page), identityOf(dir.file(QStringLiteral("pages/b.html"))));
+#endif
+}
 
 }  // namespace
 }  // namespace tinctora

@@ -300,12 +300,38 @@ void takeBackTheCopy(const QString& folder, const Scenario& s)
     file.write(readBytes(copies.constFirst()));
 }
 
-// After the next write of the file has run: the new bytes, and no scratch file.
+// The user's data folder of the writes in folder, where the records of the
+// copies of old bytes are kept: one of folder's own (on Windows, the user's).
+class DataHome {
+public:
+    explicit DataHome(const QString& folder) : m_saved(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(test::inFolder(folder, QStringLiteral("user-data"))));
+    }
+    ~DataHome() { qputenv("XDG_DATA_HOME", m_saved); }
+    DataHome(const DataHome&) = delete;
+    DataHome& operator=(const DataHome&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
+// After the next write of the file has run: the new bytes, no scratch file,
+// and no record but those of the copies still named.
 void expectCleanAfterNextWrite(const QString& folder, const Scenario& s)
 {
     EXPECT_EQ(readBytes(schemeIn(folder)), newBytes(s.writer, folder));
     for (const QString& name : namesIn(folder))
         EXPECT_FALSE(name.endsWith(u".tinctora-new")) << "left behind after the next write: " << name.toStdString();
+    // On Windows the data folder is the user's, which the test programs that
+    // run at once share: its records are not this folder's alone.
+#ifndef Q_OS_WIN
+    const QStringList records = fileio::copyRecordsOf(schemeIn(folder));
+    EXPECT_EQ(records.size(), interruptedSaveCopies(schemeIn(folder)).size())
+        << "records left after the next write: " << records.join(u' ').toStdString();
+    for (const QString& name : namesIn(userDataFolder() + QStringLiteral("/copies")))
+        EXPECT_FALSE(name.endsWith(u".tinctora-new")) << "left behind after the next write: " << name.toStdString();
+#endif
 }
 
 // ---- the child process
@@ -382,6 +408,7 @@ TEST_P(KilledWrite, LeavesOldOrNewBytesAtEveryCall)
     int at = 1;
     for (; at <= kMostCalls; ++at) {
         test::ProgramFolder folder;
+        const DataHome data(folder.path());
         prepare(folder.path(), s);
         if (HasFatalFailure())
             return;
@@ -419,6 +446,7 @@ TEST_P(FailedCall, IsReportedAndLeavesTheOldBytes)
         int at = 1;
         for (; at <= kMostCalls; ++at) {
             test::ProgramFolder folder;
+            const DataHome data(folder.path());
             prepare(folder.path(), s);
             if (HasFatalFailure())
                 return;
@@ -515,6 +543,7 @@ TEST_P(ToolKilledByStrace, LeavesOldOrNewBytesAtEveryCall)
     for (const char* call : calls) {
         for (int at = 1; at <= 2000; ++at) {
             test::ProgramFolder folder;
+            const DataHome data(folder.path());
             prepare(folder.path(), s);
             const QStringList tool = c.writer == Writer::Normalize
                                          ? QStringList{QStringLiteral("normalize"), schemeIn(folder.path())}
@@ -697,10 +726,15 @@ int main(int argc, char** argv)
     const bool child = argc > 1 && std::strcmp(argv[1], "--child") == 0;
     // A failed write of the page sends the window to the user's cache folder:
     // here a folder of the run's own, which its children inherit.
+    // So is the user's data folder, where saves keep the records of their
+    // copies of old bytes.
     std::optional<QTemporaryDir> cache;
+    std::optional<QTemporaryDir> data;
     if (!child) {
         cache.emplace();
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache->path()));
+        data.emplace();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data->path()));
     }
     QApplication application(argc, argv);
     if (child)

@@ -295,16 +295,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Expect::NewBytes, false},
         FailureCase{"attributes_not_given", false, WriteTarget::Document, {"SetFileInformationByHandle", 1, 1, EACCES},
                     nullptr, Expect::NewBytes, false},
-        // In place: the copy is written first, the new bytes second.
+        // In place: the copy is written first, then its record, then the new bytes.
         FailureCase{"in_place_no_room_for_the_copy", true, WriteTarget::Document, {"WriteFile", 1, 1, ENOSPC},
                     "元の内容の控えを作れないため、ファイルを書き換えませんでした。\r\nディスクの空き容量が足りません。",
                     Expect::OldBytes, false},
-        FailureCase{"in_place_full_disk", true, WriteTarget::Document, {"WriteFile", 2, 1, ENOSPC}, kDiskFull,
+        FailureCase{"in_place_full_disk", true, WriteTarget::Document, {"WriteFile", 3, 1, ENOSPC}, kDiskFull,
                     Expect::OldBytes, false},
-        FailureCase{"in_place_flush", true, WriteTarget::Document, {"FlushFileBuffers", 2, 1, EIO},
+        FailureCase{"in_place_flush", true, WriteTarget::Document, {"FlushFileBuffers", 3, 1, EIO},
                     "ディスクの入出力エラーが発生しました。", Expect::OldBytes, false},
         // Not even the old bytes go back: they are in the copy, which stays.
-        FailureCase{"in_place_full_disk_and_no_way_back", true, WriteTarget::Document, {"WriteFile", 2, 2, ENOSPC},
+        FailureCase{"in_place_full_disk_and_no_way_back", true, WriteTarget::Document, {"WriteFile", 3, 2, ENOSPC},
                     kDiskFull, Expect::OldBytes, true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
@@ -413,8 +413,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral(".color.ini.tinctora-new")}},
         KillCase{"output_before_the_move", false, WriteTarget::Output, "MoveFileExW", 1,
                  {QStringLiteral(".color.ini.tinctora-new")}},
-        // In place, after the copy of the old bytes took its name.
-        KillCase{"in_place_before_the_new_bytes", true, WriteTarget::Document, "WriteFile", 2,
+        // In place, after the copy of the old bytes took its name (the
+        // copy's bytes and its record are written first).
+        KillCase{"in_place_before_the_new_bytes", true, WriteTarget::Document, "WriteFile", 3,
                  {QStringLiteral("color.ini.tinctora-backup")}},
         // The copy is still being written under its own scratch name.
         KillCase{"in_place_while_the_copy_is_written", true, WriteTarget::Document, "FlushFileBuffers", 1,

@@ -455,10 +455,172 @@ TEST(InterruptedSaveCopies, AnotherUsersFileUnderACopysNameIsNotNamedAsRoot)
     const QString file = dir.write(QStringLiteral("color.ini"), kOld);
     const QString theirs = dir.write(QStringLiteral("color.ini.tinctora-backup"), QByteArray("EVIL"));
     ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
-    const QString ours = dir.write(QStringLiteral("color.ini.tinctora-backup-2"), kOld);
+    const QString ours = fileio::makeCopyOfOldBytes(file, kOld);
+    ASSERT_EQ(ours, dir.file(QStringLiteral("color.ini.tinctora-backup-2")));
     EXPECT_EQ(interruptedSaveCopies(file), QStringList{QDir::toNativeSeparators(ours)});
 }
 #endif
+
+// ---- copies named by their records
+
+// The user's data folder, for the time of a test, in a folder of the test's.
+class DataFolder {
+public:
+    DataFolder() : m_had(qEnvironmentVariableIsSet("XDG_DATA_HOME")), m_saved(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.path()));
+    }
+    ~DataFolder()
+    {
+        if (m_had)
+            qputenv("XDG_DATA_HOME", m_saved);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    QString path() const { return m_folder.path(); }
+
+private:
+    ProgramFolder m_folder;
+    bool m_had;
+    QByteArray m_saved;
+};
+
+
+// Fails the removal of the copy after a rewrite, which leaves the copy with
+// its record, as a save cut off before that removal does.
+int failRemoval(const char* call)
+{
+    return std::strcmp(call, "unlink") == 0 || std::strcmp(call, "DeleteFileW") == 0 ? EIO : 0;
+}
+
+// A rewrite in place of color.ini through name (color.ini or its second
+// name), cut off before its copy was removed: the copy it leaves.
+QString cutOffSaveThrough(const ProgramFolder& dir, const QString& name)
+{
+    fileio::setSystemCallHook(failRemoval);
+    const std::optional<FileError> error = writeFileBytes(dir.file(name), kNew, WriteTarget::Document);
+    fileio::setSystemCallHook(nullptr);
+    EXPECT_FALSE(error) << fileErrorMessage(*error).toStdString();
+    return QDir::toNativeSeparators(dir.file(name + QStringLiteral(".tinctora-backup")));
+}
+
+struct RecordCase {
+    const char* name;
+    const char* savedThrough;             // the name the cut-off save wrote
+    std::function<void(const QString&)> afterwards;  // done to the copy afterwards
+    bool named;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CopyRecords : public ::testing::TestWithParam<RecordCase> {};
+
+// What interruptedSaveCopies() says of color.ini (which has the second name
+// second.ini) after a save cut off before its copy was removed.
+TEST_P(CopyRecords, NameACopyOnlyWhereItsRecordHoldsForItUnderEveryName)
+{
+    const RecordCase& c = GetParam();
+    ProgramFolder dir;
+    const DataFolder data;
+    const QString file = dir.write(QStringLiteral("color.ini"), kOld);
+    ASSERT_TRUE(secondName(file, dir.file(QStringLiteral("second.ini"))));
+    const QString copy = cutOffSaveThrough(dir, QString::fromLatin1(c.savedThrough));
+    ASSERT_EQ(readBytes(copy), kOld);
+    if (c.afterwards)
+        c.afterwards(copy);
+    const QStringList expected = c.named ? QStringList{copy} : QStringList{};
+    EXPECT_EQ(interruptedSaveCopies(file), expected);
+    EXPECT_EQ(interruptedSaveCopies(dir.file(QStringLiteral("second.ini"))), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CopyRecords,
+    ::testing::Values(RecordCase{"SavedThroughTheNameAsked", "color.ini", {}, true},
+                      RecordCase{"SavedThroughASecondName", "second.ini", {}, true},
+                      RecordCase{"ChangedSince", "second.ini", [](const QString& copy) { test::writeBytes(copy, "notes\n"); },
+                                 false},
+                      // Another file of the same length put in its place.
+                      RecordCase{"ReplacedByOtherBytes", "color.ini",
+                                 [](const QString& copy) {
+                                     QByteArray other = kOld;
+                                     other[0] = '#';
+                                     ASSERT_TRUE(QFile::remove(copy));
+                                     test::writeBytes(copy, other);
+                                 },
+                                 false},
+                      RecordCase{"RemovedSince", "color.ini", [](const QString& copy) { QFile::remove(copy); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file that the user put at a copy's name is not a copy: no record names it.
+TEST(CopyRecords, AFilePutAtACopysNameIsNotNamed)
+{
+    ProgramFolder dir;
+    const DataFolder data;
+    const QString file = dir.write(QStringLiteral("color.ini"), kOld);
+    dir.write(QStringLiteral("color.ini.tinctora-backup"), kOld);
+    EXPECT_EQ(interruptedSaveCopies(file), QStringList{});
+}
+
+// The next rewrite of the file removes the records of the copies that are
+// gone and keeps those still there; its own copy and record go as it ends.
+TEST(CopyRecords, TheNextRewriteLeavesOnlyTheRecordsOfCopiesStillThere)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the data folder on Windows is the user's, shared by the test programs that run at once";
+#endif
+    ProgramFolder dir;
+    const DataFolder data;
+    const QString file = dir.write(QStringLiteral("color.ini"), kOld);
+    ASSERT_TRUE(secondName(file, dir.file(QStringLiteral("second.ini"))));
+    const QString kept = cutOffSaveThrough(dir, QStringLiteral("color.ini"));
+    const QString removed = cutOffSaveThrough(dir, QStringLiteral("second.ini"));
+    const auto recordsLeft = [&] { return fileio::copyRecordsOf(file).size(); };
+    ASSERT_EQ(recordsLeft(), 2);
+    ASSERT_TRUE(QFile::remove(removed));
+
+    ASSERT_FALSE(writeFileBytes(file, kNew, WriteTarget::Document));
+
+    EXPECT_EQ(recordsLeft(), 1);
+    EXPECT_EQ(interruptedSaveCopies(file), QStringList{kept});
+    ASSERT_TRUE(QFile::remove(kept));
+    ASSERT_FALSE(writeFileBytes(file, kNew, WriteTarget::Document));
+    EXPECT_EQ(recordsLeft(), 0);
+}
+
+// While a writer rewrites the file (and holds it), its copy is its own, not
+// one that a cut-off save left: looked at from the middle of the rewrite.
+QString g_looked;
+QStringList g_namedMeanwhile;
+bool g_copyThereMeanwhile = false;
+
+int lookMeanwhile(const char* call)
+{
+    if (std::strcmp(call, "ftruncate") == 0 || std::strcmp(call, "SetEndOfFile") == 0) {
+        g_copyThereMeanwhile = QFileInfo::exists(g_looked + QStringLiteral(".tinctora-backup"));
+        g_namedMeanwhile = interruptedSaveCopies(g_looked);
+    }
+    return 0;
+}
+
+TEST(CopyRecords, ALiveWritersCopyIsNotNamed)
+{
+    ProgramFolder dir;
+    const DataFolder data;
+    const QString file = dir.write(QStringLiteral("color.ini"), kOld);
+    ASSERT_TRUE(secondName(file, dir.file(QStringLiteral("second.ini"))));
+    g_looked = file;
+    g_copyThereMeanwhile = false;
+    g_namedMeanwhile = {QStringLiteral("not looked at")};
+    fileio::setSystemCallHook(lookMeanwhile);
+    const std::optional<FileError> error = writeFileBytes(file, kNew, WriteTarget::Document);
+    fileio::setSystemCallHook(nullptr);
+    ASSERT_FALSE(error) << fileErrorMessage(*error).toStdString();
+    EXPECT_TRUE(g_copyThereMeanwhile) << "the rewrite made no copy";
+    EXPECT_EQ(g_namedMeanwhile, QStringList{});
+}
 
 // ---- copies in the data folder, found by the file's identity
 
@@ -488,28 +650,6 @@ bool closeFolder(const QString& folder, bool close)
     return false;
 #endif
 }
-
-// The user's data folder, for the time of a test, in a folder of the test's.
-class DataFolder {
-public:
-    DataFolder() : m_had(qEnvironmentVariableIsSet("XDG_DATA_HOME")), m_saved(qgetenv("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.path()));
-    }
-    ~DataFolder()
-    {
-        if (m_had)
-            qputenv("XDG_DATA_HOME", m_saved);
-        else
-            qunsetenv("XDG_DATA_HOME");
-    }
-    QString path() const { return m_folder.path(); }
-
-private:
-    ProgramFolder m_folder;
-    bool m_had;
-    QByteArray m_saved;
-};
 
 TEST(InterruptedSaveCopies, InTheDataFolderAreFoundUnderEveryNameOfTheFile)
 {

@@ -248,6 +248,16 @@ Code tryLock(const File& file)
     return errno == EWOULDBLOCK ? EBUSY : errno;
 }
 
+Code holdAgainstWriters(const Native& name, File* file)
+{
+    file->reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file->valid())
+        return errno;
+    if (::flock(fdOf(*file), LOCK_SH | LOCK_NB) == 0)
+        return 0;
+    return errno == EWOULDBLOCK ? EBUSY : errno;
+}
+
 Code mayReplace(const Native&)
 {
     return 0;

@@ -250,6 +250,22 @@ Code tryLock(const File& file)
     return static_cast<Code>(code == ERROR_LOCK_VIOLATION ? ERROR_SHARING_VIOLATION : code);
 }
 
+// A shared lock of the whole file; a program that holds the file without
+// letting it be read is a writer too.
+Code holdAgainstWriters(const Native& name, File* file)
+{
+    const HANDLE handle =
+        CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return static_cast<Code>(GetLastError());
+    file->reset(reinterpret_cast<std::intptr_t>(handle));
+    OVERLAPPED whole{};
+    if (LockFileEx(handle, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole))
+        return 0;
+    const DWORD code = GetLastError();
+    return static_cast<Code>(code == ERROR_LOCK_VIOLATION ? ERROR_SHARING_VIOLATION : code);
+}
+
 Code mayReplace(const Native& name)
 {
     return static_cast<Code>(mayReplaceFile(name));

@@ -4,6 +4,8 @@
 #include "files/textfile.h"
 #include "gui/platform/platform.h"
 #include "support/flowfixture.h"
+#include "support/interruptedsave.h"
+#include "support/secondname.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +45,19 @@ TEST_P(InterruptedSave, IsNoticedAfterASuccessfulLoad)
     // The first lines of the command's own boxes, before the notice and after it.
     QStringList before;
     QStringList after;
+    // The copy as a save cut off after making it leaves it. A file still to
+    // be written is there already, with a second name that keeps it the
+    // same file when it is written.
     auto withCopy = [&](const QString& name) {
-        if (c.copy)
-            folder.write(name + QStringLiteral(".tinctora-backup"), kCopyBytes);
-        return folder.file(name);
+        const QString file = folder.file(name);
+        if (c.copy) {
+            if (!QFile::exists(file)) {
+                folder.write(name, QByteArray("// to be written\r\n"));
+                EXPECT_TRUE(test::secondName(file, file + QStringLiteral(".second")));
+            }
+            EXPECT_EQ(test::leaveCopyOfOldBytes(file, kCopyBytes), file + QStringLiteral(".tinctora-backup"));
+        }
+        return file;
     };
 
     switch (c.load) {
@@ -79,9 +90,14 @@ TEST_P(InterruptedSave, IsNoticedAfterASuccessfulLoad)
         platform.boxAnswers = {MsgResult::Yes, MsgResult::Yes};
         platform.openAnswers = {source};
         platform.saveAnswers = {loaded};
+        before << QStringLiteral("ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換します。");
+        // A copy is of a file that was there: whether to replace it is asked.
+        if (c.copy) {
+            platform.boxAnswers.push_back(MsgResult::Yes);
+            before << loaded;
+        }
         form->MENU_FILE_FILE_Click(4);
-        before << QStringLiteral("ver.0.7.1以前のcolor.iniをver.0.8.0の書式に変換します。")
-               << QStringLiteral("下記のように変換します。");
+        before << QStringLiteral("下記のように変換します。");
         after << QStringLiteral("変換に成功しました。");
         break;
     }
