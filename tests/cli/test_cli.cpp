@@ -267,7 +267,7 @@ void expectEntry(const QString& root, const Entry& entry)
 // ---------------------------------------------------------------------------
 // Texts the program prints; "{dir}" stands for the work folder.
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 const QString kExample = QStringLiteral("// 例：青=0xFF00, 赤=0xF00F\n");
 
 const QString kSynopsis = QStringLiteral(

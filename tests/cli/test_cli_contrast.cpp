@@ -20,7 +20,7 @@ namespace {
 using test::CliRun;
 const auto run = &test::runCliHere;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 
 // Every background item of the page white, every text item black, then the overrides.
 QString blackOnWhite(const QString& overrides)

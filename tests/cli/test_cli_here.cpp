@@ -20,7 +20,7 @@
 namespace tinctora {
 namespace {
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 
 // Loses the first write it is given and takes the later ones, as a disk does
 // that is full for a moment.

@@ -17,7 +17,7 @@ namespace {
 using test::CliRun;
 const auto run = &test::runCliHere;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 
 QJsonArray parsed(const CliRun& r)
 {

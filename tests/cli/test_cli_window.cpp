@@ -13,7 +13,7 @@
 namespace tinctora {
 namespace {
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 const QString kNoPreview =
     QStringLiteral("color.iniが空のため、プレビューはありません(ウィンドウでもプレビューは表示されません)。");
 

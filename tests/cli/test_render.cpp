@@ -36,7 +36,7 @@ namespace {
 using test::CliRun;
 const auto run = &test::runCliHere;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 
 // How many pixels of the colour lie in rows [from, to) of the picture.
 int pixelsOf(const QImage& picture, QRgb colour, int from, int to)

@@ -22,7 +22,6 @@
 namespace tinctora::test {
 
 inline const QString kBase = QStringLiteral("Tinctora Version 0.2.0");
-inline const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
 
 bool runningAsRoot();
 

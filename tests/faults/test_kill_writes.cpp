@@ -60,7 +60,7 @@ using test::readBytes;
 enum class Writer { Library, Pieces, Normalize, Convert, Gallery, Window };
 enum class Route { Replace, InPlace };
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 // Loose lines, as a user types them: normalised, each is shorter.
 const QString kLoose = kHeader + QStringLiteral("  RES_BG   =   0xF00F  \n//  コメント  \n RES_TEXT  =  0xFFFF \n");
 const QString kTidy = kHeader + QStringLiteral("RES_BG = 0xF00F\n//  コメント  \nRES_TEXT = 0xFFFF\n");

@@ -22,7 +22,7 @@ using test::ProgramFolder;
 using test::readBytes;
 using test::scheme;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 const QByteArray kOnDisk = cp932Lines(kHeader + QStringLiteral("RES_BG = 0xF422\n"));
 const std::u16string kChanged = scheme({u"RES_BG = 0xF0F0"});
 

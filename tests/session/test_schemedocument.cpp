@@ -16,7 +16,7 @@ using test::ProgramFolder;
 using test::readBytes;
 using test::scheme;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 
 // How many times the document said it changed.
 struct ChangeCount {

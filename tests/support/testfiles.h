@@ -8,6 +8,9 @@
 
 namespace tinctora::test {
 
+// The format's header line as the tests' UTF-8 texts write it, "\n" ended.
+inline const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+
 // UTF-8 text with "\n" line ends -> CP932 bytes with CR LF.
 QByteArray cp932Lines(const QString& text);
 // CP932 bytes -> UTF-8 QString (for readable assertions); "\r\n" stays.

@@ -21,7 +21,7 @@ namespace {
 
 using test::readBytes;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 
 // The shipped sample scheme, as lines ended by "\n".
 QString sampleScheme()

@@ -18,7 +18,7 @@ using test::ImmutableFile;
 using test::kBase;
 using test::readBytes;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 const QString kCurrent = kHeader + QStringLiteral("RES_BG = 0xF422\nRES_TEXT = 0xFFFF\n");
 
 const QString kExplanation = QStringLiteral(

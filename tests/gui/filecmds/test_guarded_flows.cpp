@@ -32,7 +32,7 @@ using test::kBase;
 using test::kSep;
 using test::readBytes;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 const QString kCurrent = kHeader + QStringLiteral("RES_BG = 0xF422\nRES_TEXT = 0xFFFF\n");
 const QString kNext = kHeader + QStringLiteral("// next\nRES_BG = 0xF00F\n");
 const QString kOld = QStringLiteral("// old\n// old\nRES_BG=0xFF203040\n");

@@ -18,7 +18,7 @@ namespace {
 using test::FormFlow;
 using test::readBytes;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 const QString kScheme = kHeader + QStringLiteral("RES_BG = 0xF422\nRES_TEXT = 0xFFFF\n");
 const QString kOld = QStringLiteral("// old\n// old\nRES_BG=0xFF203040\n");
 const QByteArray kCopyBytes("the old bytes of an interrupted save\r\n");

@@ -18,7 +18,7 @@ using test::cp932Lines;
 using test::FormFlow;
 using test::kBase;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 const QString kFolderScheme = kHeader + QStringLiteral("RES_BG = 0xF422\n");
 const QString kOtherScheme = kHeader + QStringLiteral("RES_BG = 0xF111\n");
 

@@ -16,7 +16,7 @@ using test::cp932Lines;
 using test::FormFlow;
 using test::readBytes;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 const QString kLoaded = kHeader + QStringLiteral("RES_BG = 0xF422\nRES_TEXT = 0xFFFF\n");
 const QByteArray kLoadedBytes = cp932Lines(kLoaded);
 // RES_BG, the first entry, given the digits 0F0.

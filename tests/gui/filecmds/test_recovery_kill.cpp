@@ -29,7 +29,7 @@ namespace {
 using test::cp932Lines;
 using test::readBytes;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 const QString kLoaded = kHeader + QStringLiteral("RES_BG = 0xF422\nRES_TEXT = 0xFFFF\n");
 
 // The child: a window on file, its first entry given digits, then the event

@@ -20,7 +20,7 @@ using test::kBase;
 using test::kSep;
 using test::readBytes;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 
 // As the user wrote it: spaces the format ignores, a comment with its own
 // spaces, and no line end after the last line.

@@ -24,7 +24,7 @@ using test::FormFlow;
 using test::kBase;
 using test::readBytes;
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 const QString kLoaded = kHeader + QStringLiteral("RES_BG = 0xF422\nRES_TEXT = 0xFFFF\n");
 // RES_BG, the first entry of the list, given the digits 0F0.
 const QByteArray kChanged = cp932Lines(kHeader + QStringLiteral("RES_BG = 0xF0F0\nRES_TEXT = 0xFFFF\n"));

@@ -23,7 +23,7 @@
 namespace tinctora {
 namespace {
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 
 QString sample()
 {

@@ -15,7 +15,7 @@
 namespace tinctora {
 namespace {
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 
 // The sample scheme as shipped, with the lines given in front of its items.
 QString sampleWith(const QString& lines)

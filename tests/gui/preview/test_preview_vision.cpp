@@ -21,7 +21,7 @@
 namespace tinctora {
 namespace {
 
-const QString kHeader = QStringLiteral("// 色のフォーマット0xABGR(R:赤,G:緑,B:青の16進数)\n");
+using test::kHeader;
 // Green text (#20C010) on a blue post (#4010F0): 3.37 for normal vision,
 // below 2.7 for each of the three readers.
 const QString kGreenOnBlue = kHeader + QStringLiteral("RES_BG = 0xFF14\nRES_TEXT = 0xF1C2\nMENU_BG = 0xFFFF\n");
