@@ -26,9 +26,9 @@ namespace {
 // The keys whose colour the preview takes from another line than the one the
 // board reader reads: the check's pairs of those keys are not what the
 // console shows.
-void reportStraySources(const QString& path, const std::u16string& text, QIODevice& err)
+void reportStraySources(const QString& path, const std::u16string& text, const PreviewPage& page, QIODevice& err)
 {
-    const auto stray = strayColourSources(previewPage(text, app::baseCaption(), app::kSampleWebAddress), text);
+    const auto stray = strayColourSources(page, text);
     for (const ColourSource& source : stray) {
         const QString where =
             source.itemLine ? QStringLiteral("Sorrelブラウザは%1行目の項目を読みます。").arg(*source.itemLine)
@@ -96,8 +96,9 @@ int check(const CommandLine& line, QIODevice& out, QIODevice& err)
             report.append(object);
             continue;
         }
-        const std::vector<Finding> findings =
-            lintScheme(document.text, previewPage(document.text, app::baseCaption(), app::kSampleWebAddress));
+        // One page of the scheme for the linter and the readability check.
+        const PreviewPage page = previewPage(document.text, app::baseCaption(), app::kSampleWebAddress);
+        const std::vector<Finding> findings = lintScheme(document.text, page);
         object.insert(QStringLiteral("findings"), findingsArray(findings));
         // The file loads; what the console may show otherwise fails it only when asked.
         if (line.strict && !findings.empty())
@@ -105,8 +106,8 @@ int check(const CommandLine& line, QIODevice& out, QIODevice& err)
         if (line.contrast) {
             // The readability report is about the pairs: the keys whose colour
             // the preview takes elsewhere are its caveat, told beside it.
-            reportStraySources(path, document.text, err);
-            if (checkContrast(path, document.text, line, object, out, err) != kExitSuccess)
+            reportStraySources(path, document.text, page, err);
+            if (checkContrast(path, document.text, page, line, object, out, err) != kExitSuccess)
                 result = kExitRefused;
         } else if (!line.json) {
             if (findings.empty())

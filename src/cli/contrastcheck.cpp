@@ -7,7 +7,6 @@
 #include "cli/pictures.h"
 #include "cli/schemes.h"
 
-#include "core/app/appinfo.h"
 #include "core/editing/colourchange.h"
 #include "core/preview/contrast.h"
 #include "core/preview/jointfix.h"
@@ -29,10 +28,10 @@ struct Checked {
     std::vector<std::size_t> below;  // indices into pairs, the worst first
 };
 
-Checked checked(const std::u16string& text, const CommandLine& line)
+Checked checked(const std::u16string& text, const PreviewPage& page, const CommandLine& line)
 {
     Checked c;
-    c.pairs = contrastPairs(previewPage(text, app::baseCaption(), app::kSampleWebAddress), text, line.vision);
+    c.pairs = contrastPairs(page, text, line.vision);
     c.fix = jointFix(c.pairs, line.minimum, line.vision);
     c.below = pairIndicesBelow(c.pairs, line.minimum);
     return c;
@@ -228,10 +227,10 @@ bool writeFixed(const QString& path, const std::u16string& text, const Checked& 
 
 }  // namespace
 
-int checkContrast(const QString& path, const std::u16string& text, const CommandLine& line, QJsonObject& object,
-                  QIODevice& out, QIODevice& err)
+int checkContrast(const QString& path, const std::u16string& text, const PreviewPage& page, const CommandLine& line,
+                  QJsonObject& object, QIODevice& out, QIODevice& err)
 {
-    const Checked c = checked(text, line);
+    const Checked c = checked(text, page, line);
     if (line.json) {
         object.insert(QStringLiteral("pairs"), pairsArray(c, text));
         if (line.fix)
